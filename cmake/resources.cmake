@@ -1,0 +1,20 @@
+# Copies resources/ into the build tree beside the binary; generated resources
+# (collections, fonts) are added to the same directory by their own rules.
+file(GLOB_RECURSE RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/resources/*)
+list(FILTER RESOURCE_FILES EXCLUDE REGEX "SOURCES\\.md$")
+set(RESOURCE_OUTPUTS)
+foreach(file ${RESOURCE_FILES})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/resources ${file})
+  set(out ${QUENNET_RESOURCES_DIR}/${rel})
+  add_custom_command(OUTPUT ${out} COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${out} DEPENDS ${file})
+  list(APPEND RESOURCE_OUTPUTS ${out})
+endforeach()
+# The mono font comes from the system's fonts-noto-mono package.
+set(MONO_FONT_SRC /usr/share/fonts/truetype/noto/NotoSansMono-Regular.ttf)
+if(EXISTS ${MONO_FONT_SRC})
+  set(out ${QUENNET_RESOURCES_DIR}/Fonts/NotoSansMono-Regular.ttf)
+  add_custom_command(OUTPUT ${out} COMMAND ${CMAKE_COMMAND} -E copy_if_different ${MONO_FONT_SRC} ${out} DEPENDS ${MONO_FONT_SRC})
+  list(APPEND RESOURCE_OUTPUTS ${out})
+endif()
+add_custom_target(quennet_resources ALL DEPENDS ${RESOURCE_OUTPUTS})
+add_dependencies(quennet quennet_resources)

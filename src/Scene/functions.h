@@ -1,0 +1,79 @@
+#pragma once
+// Shared functions of every screen and board: records, palette, geometry,
+// clock text, level mapping, outward links and the rate-the-app prompt.
+#include <QString>
+
+// --- Records (files in the documents directory).
+// Reads "settings.json" into TableSettings; defaults when missing or unreadable.
+void loadSettings();
+// Writes TableSettings whole, atomically; a failed write changes nothing.
+void saveSettings();
+// Reads "saves.json" and the stored token from secure storage into TableSaves.
+void loadSaves();
+// Puts the stored token into secure storage and writes "saves.json" with "" in
+// its place. When the store refuses, the file and the record stay as they were.
+// Returns whether the token reached secure storage.
+bool saveSaves();
+// The secure-storage key of the stored token.
+QString tokenKey();
+
+// Value of settings slot n (1-24); null when missing.
+class QJsonValue;
+QJsonValue settingsSlot(int n);
+// Sets slot n (growing the record with nulls as needed); does not save.
+void setSettingsSlot(int n, const QJsonValue& value);
+// Sets the mirror global of slot n and the slot, then saves (the usual change).
+// False for a value of the wrong type or slot 12; nothing changes then.
+bool changeSetting(int n, const QJsonValue& value);
+// Whether slot n holds a value of its type (a wrong type counts as missing).
+bool settingsSlotPresent(int n);
+// Copies slot n into its mirror global; false when the slot is missing.
+bool copySlotToGlobal(int n);
+// Slots 1 to 7 when the file gives nothing.
+class QJsonArray;
+QJsonArray defaultSettingsList();
+
+// --- Palette: r, g, b in 0 to 1.
+struct Rgb {
+    double r, g, b;
+};
+Rgb blackColor();            // light squares
+Rgb whiteColor();            // dark squares, titles, main buttons
+Rgb blackMoveGreenColor();   // last move, light square
+Rgb whiteMoveGreenColor();   // last move, dark square
+Rgb blackSelectGreenColor(); // selection, light square
+Rgb whiteSelectGreenColor(); // selection, dark square
+Rgb blackSelectBlueColor();  // premove, light square
+Rgb whiteSelectBlueColor();  // premove, dark square
+Rgb redColor();              // king in check
+Rgb roseColor();
+
+// --- Geometry and texts.
+double pointForX(double index, double size, double origin);
+double pointForY(double index, double size, double origin);
+QString timerText(double ms);
+// Four digits: screen column and row of the from-square, then of the to-square.
+QString rowColumn(bool white, const QString& move);
+template <typename T> T miif(bool condition, T a, T b) { return condition ? a : b; }
+QString mtrim(const QString& text);
+int levelToSkill(int level);
+int skillToLevel(int skill);
+QString skillToStringLevel(int skill);
+
+// --- Outward links (address settings) and the rate-the-app prompt.
+extern QString ReviewPageUrl;
+extern QString AppStoreId;
+extern QString MakerPageUrl;
+extern QString SupportMailAddress;
+extern QString DonationPageUrl;
+extern QString AppStorePageUrl;
+extern QString PlayStorePageUrl;
+extern QString RootCertificateUrl;
+
+void openLink(const QString& address);
+void openReviewPage();
+// The support-mail action; runs only for the touch's "ended" phase.
+void handleEmailButtonEvent(const QString& phase);
+void bumpLikeAppCounter();
+// Completion of the prompt's alert: button 1 "Rate the app", 2 "Not now".
+void onAlertComplete(int button);

@@ -1,0 +1,274 @@
+#include "globals.h"
+
+#include "ECO.h"
+#include "L10n.h"
+#include "audio.h"
+#include "chessengine_brask.h"
+#include "functions.h"
+
+#include <QJsonObject>
+
+QJsonArray TableSettings;
+int AiLevelSet = 8;
+int AiTimeSet = 600;
+int AiIncSet = 0;
+QString AiSideSet = QStringLiteral("random");
+int HumanTimeSet = 10;
+int HumanIncSet = 0;
+QString HumanSideSet = QStringLiteral("random");
+QString Lang;
+int HumanRatingRange = 0;
+int LikeAppCounter = 1;
+bool AppRated = false;
+QString OfflineAiSide = QStringLiteral("black");
+int OfflineAiSkill = 15;
+QString OfflineMoves;
+int HumanMode = 1;
+int OfflineMode = 1;
+QString OfflineMovesHH;
+QString OfflineSideHH = QStringLiteral("white");
+int PuzzlesSuccess = 0;
+int PuzzlesFail = 0;
+int AppRunCounter = 0;
+int SoundOn = 1;
+int AutoRotate = 0;
+
+QJsonArray TableSaves;
+QString Token;
+QString bearer;
+
+QString gamerName;
+bool AiGame = false;
+int RapidRating = 1500;
+int ClassicalRating = 1500;
+QString numGame;
+bool youWhite = true;
+QString whiteName;
+QString blackName;
+QString whiteRating;
+QString blackRating;
+int initClock = 600000;
+double timeRemainder = 10000;
+bool Replay = false;
+QJsonValue AccountDecoded;
+QString ServerBaseUrl = QStringLiteral("https://lichess.org/");
+
+bool FromPuzzles = false;
+bool FromLoading = false;
+int OfflineAiThinkSeconds = 3;
+
+QString AppVer = QStringLiteral("1.41");
+QString AppInfo;
+std::unique_ptr<audio::Sound> MoveSoundEffect;
+
+namespace {
+const QString PlaceholderGamer = QStringLiteral("Player");
+const QString PlaceholderGame = QStringLiteral("00000000");
+} // namespace
+
+void resetGlobals()
+{
+    bearer.clear();
+    gamerName = PlaceholderGamer;
+    AiGame = false;
+    FromPuzzles = false;
+    FromLoading = false;
+    RapidRating = 1500;
+    ClassicalRating = 1500;
+    numGame = PlaceholderGame;
+    youWhite = true;
+    whiteName = QStringLiteral("White");
+    blackName = QStringLiteral("Black");
+    whiteRating = QStringLiteral("1050");
+    blackRating = QStringLiteral("2050");
+    initClock = 600000;
+    timeRemainder = 10000;
+    Replay = false;
+    AccountDecoded = QJsonValue();
+    OfflineAiThinkSeconds = 3;
+    ResetEngineGlobals();
+}
+
+namespace {
+
+template <typename T> GlobalEntry entry(const QString& name, T& var, bool secret = false);
+
+template <> GlobalEntry entry<QString>(const QString& name, QString& var, bool secret)
+{
+    return {name, [&var] { return QJsonValue(var); },
+            [&var](const QJsonValue& v) {
+                if (!v.isString())
+                    return false;
+                var = v.toString();
+                return true;
+            },
+            secret};
+}
+
+template <> GlobalEntry entry<int>(const QString& name, int& var, bool secret)
+{
+    return {name, [&var] { return QJsonValue(var); },
+            [&var](const QJsonValue& v) {
+                if (!v.isDouble())
+                    return false;
+                var = v.toInt();
+                return true;
+            },
+            secret};
+}
+
+template <> GlobalEntry entry<double>(const QString& name, double& var, bool secret)
+{
+    return {name, [&var] { return QJsonValue(var); },
+            [&var](const QJsonValue& v) {
+                if (!v.isDouble())
+                    return false;
+                var = v.toDouble();
+                return true;
+            },
+            secret};
+}
+
+template <> GlobalEntry entry<bool>(const QString& name, bool& var, bool secret)
+{
+    return {name, [&var] { return QJsonValue(var); },
+            [&var](const QJsonValue& v) {
+                if (!v.isBool())
+                    return false;
+                var = v.toBool();
+                return true;
+            },
+            secret};
+}
+
+// A settings mirror is set the way a screen sets it: global, slot, save.
+GlobalEntry slotEntry(const QString& name, int slot, GlobalEntry plain)
+{
+    auto get = plain.get;
+    return {name, get, [slot](const QJsonValue& v) { return changeSetting(slot, v); }, false};
+}
+
+std::vector<GlobalEntry> buildRegistry()
+{
+    std::vector<GlobalEntry> r;
+    const std::pair<const char*, int> slots[] = {
+        {"AiLevelSet", 1},      {"AiTimeSet", 2},       {"AiIncSet", 3},       {"AiSideSet", 4},
+        {"HumanTimeSet", 5},    {"HumanIncSet", 6},     {"HumanSideSet", 7},   {"Lang", 8},
+        {"HumanRatingRange", 9}, {"LikeAppCounter", 10}, {"AppRated", 11},     {"OfflineAiSide", 13},
+        {"OfflineAiSkill", 14}, {"OfflineMoves", 15},   {"HumanMode", 16},     {"OfflineMode", 17},
+        {"OfflineMovesHH", 18}, {"OfflineSideHH", 19},  {"PuzzlesSuccess", 20}, {"PuzzlesFail", 21},
+        {"AppRunCounter", 22},  {"SoundOn", 23},        {"AutoRotate", 24}};
+    const std::vector<GlobalEntry> mirrors = {
+        entry(QStringLiteral("AiLevelSet"), AiLevelSet), entry(QStringLiteral("AiTimeSet"), AiTimeSet),
+        entry(QStringLiteral("AiIncSet"), AiIncSet), entry(QStringLiteral("AiSideSet"), AiSideSet),
+        entry(QStringLiteral("HumanTimeSet"), HumanTimeSet), entry(QStringLiteral("HumanIncSet"), HumanIncSet),
+        entry(QStringLiteral("HumanSideSet"), HumanSideSet), entry(QStringLiteral("Lang"), Lang),
+        entry(QStringLiteral("HumanRatingRange"), HumanRatingRange),
+        entry(QStringLiteral("LikeAppCounter"), LikeAppCounter), entry(QStringLiteral("AppRated"), AppRated),
+        entry(QStringLiteral("OfflineAiSide"), OfflineAiSide), entry(QStringLiteral("OfflineAiSkill"), OfflineAiSkill),
+        entry(QStringLiteral("OfflineMoves"), OfflineMoves), entry(QStringLiteral("HumanMode"), HumanMode),
+        entry(QStringLiteral("OfflineMode"), OfflineMode), entry(QStringLiteral("OfflineMovesHH"), OfflineMovesHH),
+        entry(QStringLiteral("OfflineSideHH"), OfflineSideHH),
+        entry(QStringLiteral("PuzzlesSuccess"), PuzzlesSuccess), entry(QStringLiteral("PuzzlesFail"), PuzzlesFail),
+        entry(QStringLiteral("AppRunCounter"), AppRunCounter), entry(QStringLiteral("SoundOn"), SoundOn),
+        entry(QStringLiteral("AutoRotate"), AutoRotate)};
+    for (size_t i = 0; i < mirrors.size(); ++i)
+        r.push_back(slotEntry(QString::fromLatin1(slots[i].first), slots[i].second, mirrors[i]));
+
+    r.push_back({QStringLiteral("TableSettings"), [] { return QJsonValue(TableSettings); },
+                 [](const QJsonValue& v) {
+                     if (!v.isArray())
+                         return false;
+                     TableSettings = v.toArray();
+                     saveSettings();
+                     return true;
+                 }});
+    // The sign-in record as it stands in memory, without the stored token.
+    r.push_back({QStringLiteral("TableSaves"),
+                 [] {
+                     QJsonArray shown = TableSaves;
+                     if (!shown.isEmpty())
+                         shown[0] = QString();
+                     return QJsonValue(shown);
+                 },
+                 [](const QJsonValue& v) {
+                     if (!v.isArray())
+                         return false;
+                     TableSaves = v.toArray();
+                     return saveSaves();
+                 },
+                 true});
+    r.push_back({QStringLiteral("Token"), [] { return QJsonValue(Token); },
+                 [](const QJsonValue& v) {
+                     if (!v.isString())
+                         return false;
+                     Token = v.toString();
+                     return true;
+                 },
+                 true});
+    r.push_back(entry(QStringLiteral("bearer"), bearer, true));
+    r.push_back(entry(QStringLiteral("gamerName"), gamerName));
+    r.push_back(entry(QStringLiteral("AiGame"), AiGame));
+    r.push_back(entry(QStringLiteral("RapidRating"), RapidRating));
+    r.push_back(entry(QStringLiteral("ClassicalRating"), ClassicalRating));
+    r.push_back(entry(QStringLiteral("numGame"), numGame));
+    r.push_back(entry(QStringLiteral("youWhite"), youWhite));
+    r.push_back(entry(QStringLiteral("whiteName"), whiteName));
+    r.push_back(entry(QStringLiteral("blackName"), blackName));
+    r.push_back(entry(QStringLiteral("whiteRating"), whiteRating));
+    r.push_back(entry(QStringLiteral("blackRating"), blackRating));
+    r.push_back(entry(QStringLiteral("initClock"), initClock));
+    r.push_back(entry(QStringLiteral("timeRemainder"), timeRemainder));
+    r.push_back(entry(QStringLiteral("Replay"), Replay));
+    r.push_back({QStringLiteral("AccountDecoded"), [] { return AccountDecoded; },
+                 [](const QJsonValue& v) {
+                     AccountDecoded = v;
+                     return true;
+                 }});
+    r.push_back(entry(QStringLiteral("ServerBaseUrl"), ServerBaseUrl));
+    r.push_back(entry(QStringLiteral("FromPuzzles"), FromPuzzles));
+    r.push_back(entry(QStringLiteral("FromLoading"), FromLoading));
+    r.push_back(entry(QStringLiteral("OfflineAiThinkSeconds"), OfflineAiThinkSeconds));
+    r.push_back(entry(QStringLiteral("AppVer"), AppVer));
+    r.push_back(entry(QStringLiteral("AppInfo"), AppInfo));
+    r.push_back(entry(QStringLiteral("StartFen"), StartFen));
+    r.push_back({QStringLiteral("ValidMoves"), [] { return QJsonValue(QJsonArray::fromStringList(ValidMoves)); },
+                 [](const QJsonValue& v) {
+                     if (!v.isArray())
+                         return false;
+                     ValidMoves.clear();
+                     for (const auto& m : v.toArray())
+                         ValidMoves.append(m.toString());
+                     return true;
+                 }});
+    r.push_back({QStringLiteral("UnmakeEngineMoves"),
+                 [] { return QJsonValue(static_cast<int>(UnmakeEngineMoves.size())); },
+                 [](const QJsonValue& v) {
+                     // Only emptying makes sense from outside.
+                     if (!v.isArray() || !v.toArray().isEmpty())
+                         return false;
+                     UnmakeEngineMoves.clear();
+                     return true;
+                 }});
+    r.push_back({QStringLiteral("arrayText"), [] { return QJsonValue(static_cast<int>(arrayText.size())); },
+                 [](const QJsonValue&) { return false; }});
+    r.push_back({QStringLiteral("arrayECO"), [] { return QJsonValue(static_cast<int>(arrayECO.size())); },
+                 [](const QJsonValue&) { return false; }});
+    return r;
+}
+
+} // namespace
+
+const std::vector<GlobalEntry>& globalRegistry()
+{
+    static const std::vector<GlobalEntry> registry = buildRegistry();
+    return registry;
+}
+
+const GlobalEntry* findGlobal(const QString& name)
+{
+    for (const auto& e : globalRegistry())
+        if (e.name == name)
+            return &e;
+    return nullptr;
+}
