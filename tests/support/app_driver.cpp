@@ -1,0 +1,121 @@
+#include "app_driver.h"
+
+#include <QDeadlineTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QThread>
+
+AppDriver::AppDriver(QString documentsDir)
+{
+    if (documentsDir.isEmpty()) {
+        m_tmp = std::make_unique<QTemporaryDir>();
+        m_docs = m_tmp->path();
+    } else {
+        m_docs = documentsDir;
+    }
+}
+
+AppDriver::~AppDriver()
+{
+    if (isRunning())
+        kill();
+}
+
+QString AppDriver::binaryPath() { return QStringLiteral(QUENNET_BINARY_DIR "/quennet"); }
+
+QString AppDriver::resourcesPath() { return QStringLiteral(QUENNET_RESOURCES_DIR); }
+
+bool AppDriver::start(const QStringList& extraArgs)
+{
+    m_proc = std::make_unique<QProcess>();
+    m_out.clear();
+    m_stderr.clear();
+    QStringList args{QStringLiteral("--automation"), QStringLiteral("--documents"), m_docs,
+                     QStringLiteral("--resources"), resourcesPath()};
+    args += extraArgs;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_proc->setProcessEnvironment(env);
+    QObject::connect(m_proc.get(), &QProcess::readyReadStandardError, m_proc.get(),
+                     [this] { m_stderr += QString::fromUtf8(m_proc->readAllStandardError()); });
+    m_proc->start(binaryPath(), args);
+    return m_proc->waitForStarted(10000);
+}
+
+QJsonObject AppDriver::send(const QString& command, int timeoutMs)
+{
+    if (!isRunning())
+        return {{"ok", false}, {"error", "not running"}};
+    m_proc->write(command.toUtf8() + '\n');
+    QDeadlineTimer deadline(timeoutMs);
+    while (!m_out.contains('\n')) {
+        if (deadline.hasExpired() || m_proc->state() != QProcess::Running) {
+            m_out += m_proc->readAllStandardOutput();
+            if (m_out.contains('\n'))
+                break;
+            return {{"ok", false}, {"error", "no answer"}};
+        }
+        m_proc->waitForReadyRead(50);
+        m_out += m_proc->readAllStandardOutput();
+        m_stderr += QString::fromUtf8(m_proc->readAllStandardError());
+    }
+    const int nl = m_out.indexOf('\n');
+    const QByteArray line = m_out.left(nl);
+    m_out.remove(0, nl + 1);
+    const QJsonDocument doc = QJsonDocument::fromJson(line);
+    if (!doc.isObject())
+        return {{"ok", false}, {"error", QStringLiteral("bad answer: ") + QString::fromUtf8(line)}};
+    return doc.object();
+}
+
+int AppDriver::quit(int timeoutMs)
+{
+    if (!isRunning())
+        return m_proc ? m_proc->exitCode() : -1;
+    send(QStringLiteral("quit"));
+    if (!m_proc->waitForFinished(timeoutMs)) {
+        kill();
+        return -1;
+    }
+    m_stderr += QString::fromUtf8(m_proc->readAllStandardError());
+    return m_proc->exitStatus() == QProcess::NormalExit ? m_proc->exitCode() : -1;
+}
+
+void AppDriver::kill()
+{
+    if (!m_proc)
+        return;
+    m_proc->kill();
+    m_proc->waitForFinished(5000);
+}
+
+bool AppDriver::isRunning() const { return m_proc && m_proc->state() == QProcess::Running; }
+
+bool AppDriver::waitFor(const QString& command, const std::function<bool(const QJsonObject&)>& pred,
+                        int timeoutMs, int stepMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        const QJsonObject answer = send(command);
+        if (pred(answer))
+            return true;
+        if (deadline.hasExpired() || !isRunning())
+            return false;
+        send(QStringLiteral("wait %1").arg(stepMs));
+    }
+}
+
+QStringList AppDriver::texts()
+{
+    QStringList out;
+    for (const auto& t : send(QStringLiteral("texts")).value(QStringLiteral("texts")).toArray())
+        out << t.toString();
+    return out;
+}
+
+QString AppDriver::screen() { return send(QStringLiteral("screen")).value(QStringLiteral("screen")).toString(); }
+
+QJsonValue AppDriver::global(const QString& name)
+{
+    return send(QStringLiteral("global ") + name).value(QStringLiteral("value"));
+}
