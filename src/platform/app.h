@@ -1,0 +1,41 @@
+#pragma once
+// The app's command line and the platform's start: window, storage dirs,
+// native overrides and, when asked, the automation driver.
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QApplication;
+
+namespace platform {
+
+inline constexpr int DefaultWindowWidth = 600;
+inline constexpr int DefaultWindowHeight = 800;
+
+// Every flag of the command line ("--flag value"; "--automation" alone).
+// Empty strings mean "use the default" (the default of each is in app.cpp or,
+// for the server and Stockfish, with start-up, which applies them).
+struct AppOptions {
+    QString documentsDir;
+    QString resourcesDir;
+    QString serverUrl;
+    QString stockfishPath;
+    QString deviceLanguage;
+    QString deviceLocale;
+    bool appleStore = false; // --store apple
+    QString caFile;
+    QSize windowSize{DefaultWindowWidth, DefaultWindowHeight};
+    bool automation = false;
+};
+
+// Unknown flags, missing values and malformed values print one console line
+// each and are ignored.
+AppOptions parseOptions(const QStringList& arguments);
+
+// Creates the window (shown), sets the documents dir (default: the platform's
+// app data dir) and the resource dir (default: "resources" beside the
+// binary), the native overrides, and starts the automation driver when asked.
+void initialize(QApplication& app, const AppOptions& options);
+const AppOptions& options();
+
+} // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// The automation driver: one command per line on standard input, one JSON
+// answer line per command on standard output (see the automation contract).
+#include <QJsonObject>
+#include <QString>
+#include <functional>
+
+namespace automation {
+
+// Starts reading standard input. Standard output then carries only answers:
+// whatever else writes to it goes to standard error. End of input quits.
+void start();
+
+// Runs one command line; the answer comes through done, at once or (wait,
+// drag) later on the event thread. Commands run one after another: a command
+// given while one runs waits for it.
+void execute(const QString& line, std::function<void(const QJsonObject&)> done);
+
+// The listings as the `scene` and `texts` commands give them.
+QJsonObject sceneListing();
+QJsonObject textsListing();
+
+} // namespace automation
