@@ -1,0 +1,10 @@
+#include "screens.h"
+
+#include "scenes.h"
+#include "template.h"
+
+// Each screen module offers one registration function; one line each below.
+void registerScreens()
+{
+    scenes::registerScreen(QStringLiteral("template"), [] { return std::make_unique<TemplateScreen>(); });
+}

@@ -1,0 +1,142 @@
+// Start-up as the user meets it: the real binary, its files and the keyring.
+#include "app_driver.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString FirstStartRecord = QStringLiteral(
+    R"([8,600,0,"random",10,0,"random","en",0,1,false,0,"black",15,"",1,1,"","white",0,0,1,1,0])");
+
+QByteArray readDoc(const QString& dir, const QString& name)
+{
+    QFile f(QDir(dir).filePath(name));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeDoc(const QString& dir, const QString& name, const QByteArray& data)
+{
+    QFile f(QDir(dir).filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+// One start and a clean quit; the settings file as it was left.
+QByteArray startOnce(AppDriver& app, const QStringList& args = {})
+{
+    EXPECT_TRUE(app.start(args));
+    EXPECT_TRUE(app.send(QStringLiteral("screen")).value(QStringLiteral("ok")).toBool());
+    EXPECT_EQ(app.quit(), 0);
+    return readDoc(app.documentsDir(), QStringLiteral("settings.json"));
+}
+
+TEST(Startup, FirstStartWritesTheDefaultsAndLaterStartsOnlyCount)
+{
+    AppDriver app;
+    const QStringList device{QStringLiteral("--device-language"), QStringLiteral("nl-BE"),
+                             QStringLiteral("--device-locale"), QStringLiteral("nl")};
+    EXPECT_EQ(QString::fromUtf8(startOnce(app, device)), FirstStartRecord);
+
+    QJsonArray second = QJsonDocument::fromJson(startOnce(app, device)).array();
+    QJsonArray expected = QJsonDocument::fromJson(FirstStartRecord.toUtf8()).array();
+    expected[21] = 2;
+    EXPECT_EQ(second, expected);
+}
+
+TEST(Startup, LanguageComesFromEitherDeviceText)
+{
+    const struct {
+        const char* ui;
+        const char* locale;
+        const char* lang;
+    } rows[] = {{"fr-CA", "de", "de"}, {"en-PT", "en", "pt"}, {"nl-BE", "nl", "en"}, {"ja_JP", "", "ja"}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.ui);
+        AppDriver app;
+        const QByteArray file = startOnce(app, {QStringLiteral("--device-language"), QString::fromLatin1(row.ui),
+                                                QStringLiteral("--device-locale"), QString::fromLatin1(row.locale)});
+        EXPECT_EQ(QJsonDocument::fromJson(file).array().at(7).toString(), QString::fromLatin1(row.lang));
+    }
+}
+
+TEST(Startup, StoredValuesAndTheirRules)
+{
+    AppDriver app;
+    // Slot 5 of 20 reads as 15 but stays in the file; a rated app counts starts;
+    // a wrong type in slot 14 counts as missing.
+    writeDoc(app.documentsDir(), QStringLiteral("settings.json"),
+             R"([1,300,2,"white",20,5,"random","ru",1,98,true,0,"white","x","e2e4",0,2,"","black",3,4,7,0,1])");
+    ASSERT_TRUE(app.start());
+    EXPECT_EQ(app.global(QStringLiteral("HumanTimeSet")).toInt(), 15);
+    EXPECT_EQ(app.global(QStringLiteral("LikeAppCounter")).toInt(), 99);
+    EXPECT_TRUE(app.global(QStringLiteral("AppRated")).toBool());
+    EXPECT_EQ(app.global(QStringLiteral("OfflineAiSkill")).toInt(), 15);
+    EXPECT_EQ(app.global(QStringLiteral("Lang")).toString(), QStringLiteral("ru"));
+    EXPECT_EQ(app.quit(), 0);
+    QJsonArray record = QJsonDocument::fromJson(readDoc(app.documentsDir(), QStringLiteral("settings.json"))).array();
+    EXPECT_EQ(record.at(4).toInt(), 20);
+    EXPECT_EQ(record.at(13).toInt(), 15);
+    EXPECT_EQ(record.at(21).toInt(), 8);
+
+    ASSERT_TRUE(app.start());
+    EXPECT_FALSE(app.global(QStringLiteral("AppRated")).toBool());
+    EXPECT_EQ(app.global(QStringLiteral("LikeAppCounter")).toInt(), 1);
+    EXPECT_EQ(app.quit(), 0);
+}
+
+TEST(Startup, CorruptSettingsFileGivesDefaults)
+{
+    for (const QByteArray& bad : {QByteArray("{\"a\":1}"), QByteArray("[8,600,"), QByteArray("[]"), QByteArray("\xff\xfe")}) {
+        SCOPED_TRACE(bad.toStdString());
+        AppDriver app;
+        writeDoc(app.documentsDir(), QStringLiteral("settings.json"), bad);
+        EXPECT_EQ(QString::fromUtf8(startOnce(app, {QStringLiteral("--device-language"), QStringLiteral("en")})),
+                  FirstStartRecord);
+    }
+}
+
+TEST(Startup, SecretsAreNeverAnswered)
+{
+    AppDriver app;
+    ASSERT_TRUE(app.start());
+    for (const char* name : {"Token", "bearer"}) {
+        const QJsonObject answer = app.send(QStringLiteral("global ") + QString::fromLatin1(name));
+        EXPECT_FALSE(answer.value(QStringLiteral("ok")).toBool()) << name;
+    }
+    EXPECT_FALSE(app.send(QStringLiteral("global NoSuchGlobal")).value(QStringLiteral("ok")).toBool());
+    EXPECT_EQ(app.quit(), 0);
+}
+
+// A kill at any moment of a burst of settings changes leaves a whole record.
+TEST(Startup, KilledDuringSettingsBurstKeepsAWholeRecord)
+{
+    AppDriver app;
+    QRandomGenerator rng(20261227);
+    constexpr int Rounds = 25;
+    for (int round = 0; round < Rounds; ++round) {
+        ASSERT_TRUE(app.start());
+        QByteArray burst;
+        for (int i = 0; i < 400; ++i)
+            burst += QStringLiteral("set PuzzlesSuccess %1\nset OfflineMoves \"%2\"\n")
+                         .arg(i)
+                         .arg(QString(i % 50, QLatin1Char('e')))
+                         .toUtf8();
+        app.process().write(burst);
+        QThread::msleep(rng.bounded(5, 120));
+        app.process().kill();
+        app.process().waitForFinished(5000);
+
+        const QJsonDocument doc = QJsonDocument::fromJson(readDoc(app.documentsDir(), QStringLiteral("settings.json")));
+        ASSERT_TRUE(doc.isArray()) << "round " << round;
+        ASSERT_EQ(doc.array().size(), 24) << "round " << round;
+    }
+}
+
+} // namespace
