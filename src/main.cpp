@@ -1,0 +1,23 @@
+// The app binary: platform first, then the app's own start-up sequence.
+#include "app.h"
+#include "config.h"
+#include "globals.h"
+#include "screens.h"
+#include "startup.h"
+#include "stockfish.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const platform::AppOptions options = platform::parseOptions(app.arguments());
+    platform::initialize(app, options);
+    if (!options.serverUrl.isEmpty())
+        ServerBaseUrl = options.serverUrl;
+    if (!options.stockfishPath.isEmpty())
+        stockfish::setBinary(options.stockfishPath);
+    registerScreens();
+    runStartup();
+    return app.exec();
+}
