@@ -53,12 +53,9 @@ function chooseMove(rng, game, lines, side) {
 // Extracts a puzzle from the current position, whose last move is the setup
 // move, when detection saw a forced mate for the side to move. Returns
 // whether a puzzle was emitted.
-async function tryPosition(engine, game, detect, meta, emit, stats) {
+async function tryPosition(engine, game, setup, detect, meta, emit, stats) {
   const top = detect.lines[0];
   if (!top || !(top.score.mate > 0) || top.score.mate > MAX_MATE) return false;
-  const hist = game.history({ verbose: true });
-  if (!hist.length) return false;
-  const setup = hist[hist.length - 1];
   const fenAfter = game.fen();
   if (+fenAfter.split(' ')[4] > MAX_HALFMOVE_CLOCK) { stats.reject.clock = (stats.reject.clock || 0) + 1; return false; }
   stats.candidates++;
@@ -90,29 +87,31 @@ async function selfPlayGame(engine, seed, openings, emit, stats) {
   await engine.newGame();
   let detect = await engine.search(game.fen(), [], `depth ${DETECT_DEPTH}`, 1);
   let lostPlies = 0;
-  while (!game.isGameOver() && game.history().length < MAX_PLIES && lostPlies < LOST_PLIES_TO_STOP) {
+  let ply = book.plies;
+  while (!game.isGameOver() && ply < MAX_PLIES && lostPlies < LOST_PLIES_TO_STOP) {
     const fen = game.fen();
     const value = detect.lines[0] ? detect.lines[0].value : null;
     lostPlies = isLost(value) || (value !== null && -value < -(MATE_BASE - 1000)) ? lostPlies + 1 : 0;
     const side = params[game.turn()];
     const playRes = await engine.search(fen, [], `depth ${side.depth}`, 4);
     const mv = chooseMove(rng, game, playRes.lines, side);
-    const ply = game.history().length;
     const tried = [mv, ...playRes.lines.map((l) => l.pv[0]).filter((m) => m !== mv)];
     let nextDetect = null;
     let found = false;
     for (const [rank, m] of tried.entries()) {
-      if (!play(game, m)) throw new Error(`engine move ${m} illegal in ${fen}`);
+      const setup = play(game, m);
+      if (!setup) throw new Error(`engine move ${m} illegal in ${fen}`);
       const d = await engine.search(game.fen(), [], `depth ${DETECT_DEPTH}`, 1);
       if (m === mv) nextDetect = d;
       if (!found && !isLost(value) && !game.isGameOver()) {
-        found = await tryPosition(engine, game, d, { source: 'selfplay', seed, ply, played: m === mv, rank, params, book }, emit, stats);
+        found = await tryPosition(engine, game, setup, d, { source: 'selfplay', seed, ply, played: m === mv, rank, params, book }, emit, stats);
       }
       game.undo();
       if (found && m !== mv) break;
       if (found && m === mv) break;
     }
     play(game, mv);
+    ply++;
     detect = nextDetect || await engine.search(game.fen(), [], `depth ${DETECT_DEPTH}`, 1);
   }
   stats.games++;
@@ -130,11 +129,11 @@ async function historyGame(engine, g, ref, emit, stats) {
   await engine.newGame();
   let prevDetect = await engine.search(replay.fen(), [], `depth ${DETECT_DEPTH}`, 1);
   for (let i = from - 1; i < all.length; i++) {
-    replay.move(all[i]);
+    const setup = replay.move(all[i]);
     if (replay.isGameOver()) break;
     const detect = await engine.search(replay.fen(), [], `depth ${DETECT_DEPTH}`, 1);
     const prevValue = prevDetect.lines[0] ? prevDetect.lines[0].value : null;
-    if (!isLost(prevValue)) await tryPosition(engine, replay, detect, { source: 'history', ref, ply: i + 1 }, emit, stats);
+    if (!isLost(prevValue)) await tryPosition(engine, replay, setup, detect, { source: 'history', ref, ply: i + 1 }, emit, stats);
     prevDetect = detect;
   }
   stats.games++;
