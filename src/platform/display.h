@@ -89,8 +89,8 @@ public:
     void setTouchListener(TouchListener listener) { m_touch = std::move(listener); }
     bool hasTouchListener() const { return bool(m_touch); }
     bool handleTouch(TouchEvent& event);
-    // An invisible object (isVisible false or alpha 0) takes touches only when
-    // hit-testable is set (a transparent blocker).
+    // An object at alpha 0 takes touches only when hit-testable is set. (A
+    // blocker that should catch touches is better a rect with fill alpha 0.)
     void setHitTestable(bool on) { m_hitTestable = on; }
     bool isHitTestable() const { return m_hitTestable; }
 
@@ -258,10 +258,13 @@ public:
     Align align() const { return m_align; }
     void setWrapWidth(double w); // 0: no wrapping
     void setColor(const Color& c) { setFillColor(c); }
+    // Embossed: a faint light copy one unit down-right under the text.
+    void setEmboss(bool on);
 protected:
     void paintShape(QPainter* painter) override;
 private:
     void relayout();
+    bool m_emboss = false;
     QString m_text;
     QString m_fontName = SystemFont;
     double m_fontSize = 24;

@@ -30,7 +30,7 @@ struct ButtonOptions {
     QString font = display::SystemFont;
     double fontSize = 24;
     Color labelDefault{1, 1, 1, 1}, labelOver{0.7, 0.7, 0.7, 1};
-    bool emboss = false;         // a faint light copy under the label
+    bool emboss = false;         // label embossed (display::Text::setEmboss)
     // Image button: resource paths, drawn at width x height (over = pressed).
     QString imageDefault, imageOver;
     std::function<void()> onPress;   // the touch began on it
@@ -59,7 +59,6 @@ private:
     ButtonOptions m_options;
     display::DisplayObject* m_background = nullptr;
     display::Image* m_image = nullptr;
-    display::Text* m_emboss = nullptr;
     display::Text* m_text = nullptr;
     bool m_enabled = true;
     bool m_pressed = false;

@@ -13,6 +13,8 @@ public:
     double scale() const { return m_scale; }
     // The window's picture at its size.
     QImage grabImage();
+    // Scales and centres the content area for the window's size.
+    void fitContent();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -23,7 +25,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    void fitContent();
     double m_scale = 1;
     bool m_pressed = false;
     bool m_suspended = false;
