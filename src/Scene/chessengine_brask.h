@@ -125,7 +125,10 @@ extern int pieceIndex[256];
 extern int undoCount;
 // Lowest undo index the repetition test may look at: the first move of the
 // current line (set by InitializeFromFen, raised while a null move stands).
+// rootKey is hashKeyLow of the position the line started from, which has no
+// undo index of its own (it stands for index repetitionFloor - 1).
 extern int repetitionFloor;
+extern uint32_t rootKey;
 // Set by ResetBraskGame and by the first readable FEN; before them the engine
 // holds no position and its global functions do nothing.
 extern bool tablesReady;
@@ -148,6 +151,7 @@ extern long long applyCount;
 extern long long nodeCount;
 extern long long quiescenceNodes;
 extern int searchBestMove; // best move of the last search, 0 for none
+extern int searchBestScore; // its score from the root's side to move
 
 const UndoRecord& undoRecord(int index);
 uint32_t repetitionKey(int index);

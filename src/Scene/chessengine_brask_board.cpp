@@ -21,6 +21,7 @@ int pieceCount[16];
 int pieceIndex[256];
 int undoCount = 0;
 int repetitionFloor = 0;
+uint32_t rootKey = 0;
 
 const int materialValue[7] = {0, 800, 3350, 3450, 5000, 9750, 600000};
 

@@ -246,6 +246,7 @@ bool InitializeFromFen(const QString& fen, QString* error)
     move50 = 0;
     inCheck = SquareAttackedBy(kingCell(toMove), kWhite - toMove);
     repetitionFloor = undoCount;
+    rootKey = hashKeyLow;
     positionReady = true;
     return true;
 }

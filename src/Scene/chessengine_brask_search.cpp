@@ -12,6 +12,7 @@ namespace brask {
 long long nodeCount = 0;
 long long quiescenceNodes = 0;
 int searchBestMove = 0;
+int searchBestScore = 0;
 
 namespace {
 
@@ -264,8 +265,21 @@ int PvSearch(int r, int d, int alpha, int beta)
 struct NullMove {
     int savedEp = ep;
     int savedFloor = repetitionFloor;
-    NullMove() { flip(); ep = -1; repetitionFloor = undoCount; }
-    ~NullMove() { flip(); ep = savedEp; repetitionFloor = savedFloor; }
+    uint32_t savedRoot = rootKey;
+    NullMove()
+    {
+        flip();
+        ep = -1;
+        repetitionFloor = undoCount;
+        rootKey = hashKeyLow;
+    }
+    ~NullMove()
+    {
+        flip();
+        ep = savedEp;
+        repetitionFloor = savedFloor;
+        rootKey = savedRoot;
+    }
     static void flip()
     {
         toMove = kWhite - toMove;
@@ -398,9 +412,9 @@ int hashBestMoveHere()
 
 bool RepetitionSeen()
 {
-    const int lowest = std::max({undoCount - 1 - move50, repetitionFloor, 0});
+    const int lowest = std::max(undoCount - 1 - move50, repetitionFloor - 1);
     for (int i = undoCount - 5; i >= lowest; i -= 2)
-        if (repetitionKey(i) == hashKeyLow)
+        if ((i == repetitionFloor - 1 ? rootKey : repetitionKey(i)) == hashKeyLow)
             return true;
     return false;
 }
@@ -471,6 +485,7 @@ int SearchRoot(int maxDepth)
     }
     reportBestMove(best, v, n - 1);
     searchBestMove = best;
+    searchBestScore = v;
     return best;
 }
 
