@@ -6,6 +6,7 @@
 #include "chessengine_brask.h"
 #include "functions.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 
 QJsonArray TableSettings;
@@ -62,6 +63,7 @@ QString AppInfo;
 std::unique_ptr<audio::Sound> MoveSoundEffect;
 
 namespace {
+constexpr double TokenLifetimeForSet = 31536000;
 const QString PlaceholderGamer = QStringLiteral("Player");
 const QString PlaceholderGame = QStringLiteral("00000000");
 } // namespace
@@ -151,7 +153,7 @@ GlobalEntry slotEntry(const QString& name, int slot, GlobalEntry plain)
 std::vector<GlobalEntry> buildRegistry()
 {
     std::vector<GlobalEntry> r;
-    const std::pair<const char*, int> slots[] = {
+    const std::pair<const char*, int> slotOf[] = {
         {"AiLevelSet", 1},      {"AiTimeSet", 2},       {"AiIncSet", 3},       {"AiSideSet", 4},
         {"HumanTimeSet", 5},    {"HumanIncSet", 6},     {"HumanSideSet", 7},   {"Lang", 8},
         {"HumanRatingRange", 9}, {"LikeAppCounter", 10}, {"AppRated", 11},     {"OfflineAiSide", 13},
@@ -173,7 +175,7 @@ std::vector<GlobalEntry> buildRegistry()
         entry(QStringLiteral("AppRunCounter"), AppRunCounter), entry(QStringLiteral("SoundOn"), SoundOn),
         entry(QStringLiteral("AutoRotate"), AutoRotate)};
     for (size_t i = 0; i < mirrors.size(); ++i)
-        r.push_back(slotEntry(QString::fromLatin1(slots[i].first), slots[i].second, mirrors[i]));
+        r.push_back(slotEntry(QString::fromLatin1(slotOf[i].first), slotOf[i].second, mirrors[i]));
 
     r.push_back({QStringLiteral("TableSettings"), [] { return QJsonValue(TableSettings); },
                  [](const QJsonValue& v) {
@@ -198,10 +200,19 @@ std::vector<GlobalEntry> buildRegistry()
                      return saveSaves();
                  },
                  true});
+    // The stored token (token + "1") goes in through the sign-in record, as
+    // the sign-in screen stores it: saved now, with a year's lifetime.
     r.push_back({QStringLiteral("Token"), [] { return QJsonValue(Token); },
                  [](const QJsonValue& v) {
                      if (!v.isString())
                          return false;
+                     const QJsonArray before = TableSaves;
+                     TableSaves = QJsonArray{v.toString(), TokenLifetimeForSet,
+                                             static_cast<double>(QDateTime::currentSecsSinceEpoch())};
+                     if (!saveSaves()) {
+                         TableSaves = before;
+                         return false;
+                     }
                      Token = v.toString();
                      return true;
                  },
