@@ -1,0 +1,184 @@
+// The game against the computer: moves, the computer's answers, the hint and
+// the take-back.
+#include "offline.h"
+
+#include "L10n.h"
+#include "chessengine_brask.h"
+#include "console.h"
+#include "functions.h"
+#include "game.h"
+#include "globals.h"
+#include "stockfish.h"
+
+#include <QtMath>
+
+using offlinerules::GameState;
+using offlinerules::Request;
+using offlinerules::ReplyUse;
+
+namespace {
+
+// The best-move arrow: a line a tenth of a square wide between the squares'
+// centres and a head on the to-square, pure red.
+void drawArrow(display::Group* layer, const QString& move, bool white)
+{
+    while (layer->numChildren() > 0)
+        layer->child(0)->removeSelf();
+    const QString cells = rowColumn(white, move);
+    if (cells.size() < 4)
+        return;
+    const double c = gamebar::unit();
+    auto centre = [&](int col, int row) {
+        return QPointF(gamebar::boardLeft() + (col - 0.5) * c, gamebar::boardTop() + (row - 0.5) * c);
+    };
+    const QPointF from = centre(cells.mid(0, 1).toInt(), cells.mid(1, 1).toInt());
+    const QPointF to = centre(cells.mid(2, 1).toInt(), cells.mid(3, 1).toInt());
+    const display::Color red{1, 0, 0, 1};
+    display::Line* line = display::newLine(layer, from.x(), from.y(), to.x(), to.y());
+    line->setStrokeWidth(c / 10);
+    line->setColor(red);
+    display::Polygon* head = display::newPolygon(
+        layer, to.x(), to.y(), {QPointF(0, -c / 10), QPointF(c / 10, c / 9), QPointF(-c / 10, c / 9)});
+    head->setFillColor(red);
+    head->setStrokeColor(red);
+    head->setStrokeWidth(c / 20);
+    // The first corner points up before turning; turn it along the line.
+    head->setRotation(qRadiansToDegrees(std::atan2(to.y() - from.y(), to.x() - from.x())) + 90);
+}
+
+} // namespace
+
+void OfflineScreen::onUserMove(const QString& move)
+{
+    hideArrow();
+    if (move.isEmpty())
+        return;
+    MakeEngineMove(move);
+    changeSetting(15, offlinerules::appendMove(OfflineMoves, move));
+    if (ValidMoves.isEmpty()) {
+        apply(GameState::ComputerHasNoMove);
+        gamebar::keepAwake(false);
+        return;
+    }
+    apply(GameState::ComputerThinking);
+    askComputer(OfflineAiThinkSeconds);
+}
+
+void OfflineScreen::onEngineReply(const QJsonObject& event)
+{
+    if (event.value(QStringLiteral("name")).toString() != QLatin1String("stockfish"))
+        return;
+    const QString best = event.value(QStringLiteral("bestMove")).toString();
+    const Request answered = m_replies.take();
+    switch (offlinerules::judgeReply(answered, best, EngineLegalMoveTexts())) {
+    case ReplyUse::Ignore:
+        // A hint without a move ends the hint; the computer keeps waiting.
+        if (answered == Request::Hint) {
+            setHintBlock(false);
+            apply(GameState::UserToMove);
+        }
+        return;
+    case ReplyUse::Stray:
+        console(QStringLiteral("Offline game: dropped the answer %1, not asked for by this game").arg(best));
+        return;
+    case ReplyUse::Illegal:
+        // Most likely an earlier request's answer that was on its way when we
+        // asked; ours is still to come.
+        console(QStringLiteral("Offline game: dropped the answer %1, not a legal move here").arg(best));
+        m_replies.sent(answered, 0);
+        return;
+    case ReplyUse::DrawHint:
+        drawHint(best);
+        return;
+    case ReplyUse::PlayMove:
+        playComputerMove(best);
+        return;
+    }
+}
+
+void OfflineScreen::playComputerMove(const QString& move)
+{
+    m_board->hasMove(move);
+    MakeEngineMove(move);
+    changeSetting(15, offlinerules::appendMove(OfflineMoves, move));
+    if (ValidMoves.isEmpty()) {
+        apply(GameState::UserHasNoMove);
+        gamebar::keepAwake(false);
+        return;
+    }
+    apply(GameState::UserToMove);
+}
+
+void OfflineScreen::requestHint()
+{
+    send(Request::Hint, HintSkill, ShortThinkSeconds);
+    hideArrow();
+    apply(GameState::HintPending);
+    setHintBlock(true);
+}
+
+void OfflineScreen::drawHint(const QString& move)
+{
+    setHintBlock(false);
+    apply(GameState::UserToMove);
+    if (!m_arrowLayer)
+        return;
+    drawArrow(m_arrowLayer, move, OfflineAiSide == QLatin1String("white"));
+    m_arrowLayer->toFront();
+    m_arrowLayer->setVisible(true);
+}
+
+void OfflineScreen::takeBack()
+{
+    if (!m_board || !offlinerules::holdsTwoMoves(OfflineMoves))
+        return;
+    m_board->undoMove();
+    apply(GameState::UserToMove);
+    hideArrow();
+}
+
+void OfflineScreen::askComputer(int seconds)
+{
+    timers::cancel(m_requestTimer);
+    m_requestTimer = timers::performWithDelay(RequestDelayMs, [this, seconds] {
+        m_requestTimer = 0;
+        send(Request::Computer, OfflineAiSkill, seconds);
+    });
+}
+
+void OfflineScreen::send(Request kind, int skill, int seconds)
+{
+    m_replies.sent(kind, stockfish::pendingRequests());
+    stockfish::setFen(skill, seconds, QStringLiteral("position fen ") + StartFen);
+}
+
+void OfflineScreen::apply(GameState state)
+{
+    const offlinerules::Controls c = offlinerules::controlsFor(state, OfflineMoves);
+    if (m_status) {
+        m_status->setText(runText(c.status == offlinerules::StatusText::GameOver ? QStringLiteral("Game Over")
+                                                                                  : QStringLiteral("Thinking...")));
+        m_status->setVisible(c.status != offlinerules::StatusText::Hidden);
+    }
+    if (m_yourMove)
+        m_yourMove->setVisible(c.yourMove);
+    m_bar->setShown(HintButton, c.hint);
+    m_bar->setShown(TakeBackButton, c.takeBack);
+    m_bar->setShown(MenuButton, c.menu);
+}
+
+void OfflineScreen::hideArrow()
+{
+    if (m_arrowLayer)
+        m_arrowLayer->setVisible(false);
+}
+
+void OfflineScreen::setHintBlock(bool on)
+{
+    if (!m_hintBlock)
+        return;
+    m_hintBlock->setVisible(on);
+    m_hintBlock->setHitTestable(on);
+    if (on)
+        m_hintBlock->toFront();
+}
