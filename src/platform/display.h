@@ -32,7 +32,7 @@ inline constexpr const char* SystemFontBold = "systemFontBold";
 // A touch in content units. A listener returns true when it handled the event;
 // the first object that handles "began" keeps the rest of that touch.
 struct TouchEvent {
-    QString phase; // "began", "moved", "ended", "cancelled"
+    QString phase{}; // "began", "moved", "ended", "cancelled"
     double x = 0, y = 0;
     double xStart = 0, yStart = 0;
     DisplayObject* target = nullptr; // the object whose listener is called
@@ -110,7 +110,7 @@ public:
 
     // Free-form tag for screens ("id", "isBlack" ... live in the screen's own
     // structures; this is only a name to find objects by in tests).
-    QString name;
+    QString name{};
 
     QRectF boundingRect() const override;
     void paint(QPainter* painter, const QStyleOptionGraphicsItem* option, QWidget* widget) override;
@@ -131,7 +131,7 @@ protected:
 
 private:
     TouchListener m_touch;
-    QString m_controlLabel;
+    QString m_controlLabel{};
     bool m_live = false;
     bool m_hitTestable = false;
     bool m_removed = false;
@@ -211,8 +211,8 @@ protected:
 
 // Frames of a larger image (1-based): each a rectangle in the image's pixels.
 struct ImageSheet {
-    QString path; // resource path, e.g. "Art/widget-segmented-control.png"
-    QVector<QRect> frames;
+    QString path{}; // resource path, e.g. "Art/widget-segmented-control.png"
+    QVector<QRect> frames{};
 };
 
 // An image file (PNG or SVG) under the resource dir, drawn at its box size;
@@ -233,7 +233,7 @@ public:
 protected:
     void paintShape(QPainter* painter) override;
 private:
-    QString m_path;
+    QString m_path{};
     ImageSheet m_sheet;
     int m_frame = 0;
 };
@@ -265,7 +265,7 @@ protected:
 private:
     void relayout();
     bool m_emboss = false;
-    QString m_text;
+    QString m_text{};
     QString m_fontName = SystemFont;
     double m_fontSize = 24;
     Align m_align = Align::Center;

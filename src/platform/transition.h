@@ -15,13 +15,13 @@ enum class Easing { Linear, InQuad, OutQuad, InOutQuad, InExpo, OutExpo, InOutEx
 double ease(Easing easing, double t);
 
 struct Params {
-    std::optional<double> x, y, alpha, rotation; // targets; unset ones stay
+    std::optional<double> x{}, y{}, alpha{}, rotation{}; // targets; unset ones stay
     int timeMs = 500;
     int delayMs = 0;
     Easing easing = Easing::Linear;
     // Runs once when the targets are reached; never after the object was
     // removed or deleted, nor after cancel.
-    std::function<void()> onComplete;
+    std::function<void()> onComplete{};
 };
 
 using TransitionId = int;

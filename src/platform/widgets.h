@@ -19,8 +19,8 @@ using display::Color;
 // --- Button: acts only on a touch that ends on it; looks pressed while the
 // touch is on it. A disabled button draws as it is and takes no touches.
 struct ButtonOptions {
-    QString label;               // drawn text; also the control label
-    QString controlLabel;        // for `press` when there is no drawn label
+    QString label{};               // drawn text; also the control label
+    QString controlLabel{};        // for `press` when there is no drawn label
     double x = 0, y = 0, width = 0, height = 0;
     enum class Shape { Rect, RoundedRect, None } shape = Shape::RoundedRect;
     double cornerRadius = 4;
@@ -32,11 +32,11 @@ struct ButtonOptions {
     Color labelDefault{1, 1, 1, 1}, labelOver{0.7, 0.7, 0.7, 1};
     bool emboss = false;         // label embossed (display::Text::setEmboss)
     // Image button: resource paths, drawn at width x height (over = pressed).
-    QString imageDefault, imageOver;
-    std::function<void()> onPress;   // the touch began on it
-    std::function<void()> onRelease; // the touch ended on it
+    QString imageDefault{}, imageOver{};
+    std::function<void()> onPress{};   // the touch began on it
+    std::function<void()> onRelease{}; // the touch ended on it
     // Every phase while it holds the touch ("began", "moved", "ended", "cancelled").
-    std::function<void(const display::TouchEvent&)> onEvent;
+    std::function<void(const display::TouchEvent&)> onEvent{};
 };
 
 class Button : public display::Group {
@@ -83,7 +83,7 @@ TwinButton newTwinButton(display::Group* parent, const ButtonOptions& options,
 // --- Segmented control: acts as soon as a segment is pressed (began).
 struct SegmentedOptions {
     double x = 0, y = 0;       // centre
-    QStringList segments;
+    QStringList segments{};
     double segmentWidth = 50, height = 40;
     int selected = 1;          // from 1
     // With a sheet: frames left, middle, right, the same three selected, divider.
@@ -91,7 +91,7 @@ struct SegmentedOptions {
     QString font = display::SystemFont;
     double fontSize = 20;
     Color labelDefault{0, 0, 0, 1}, labelOver{1, 1, 1, 1};
-    std::function<void(int segment, const QString& label)> onPress;
+    std::function<void(int segment, const QString& label)> onPress{};
 };
 
 class SegmentedControl : public display::Group {
@@ -120,8 +120,8 @@ struct SwitchOptions {
     bool on = false;
     const display::ImageSheet* sheet = nullptr; // frames frameOff / frameOn
     int frameOff = 1, frameOn = 2;
-    QString controlLabel;
-    std::function<void(bool on)> onPress;
+    QString controlLabel{};
+    std::function<void(bool on)> onPress{};
 };
 
 class Switch : public display::Group {
@@ -145,7 +145,7 @@ Switch* newSwitch(display::Group* parent, const SwitchOptions& options);
 
 // --- Scroll events of scroll and table views.
 struct ScrollEvent {
-    QString phase; // "began", "moved", "ended"
+    QString phase{}; // "began", "moved", "ended"
     double contentY = 0; // scroll position: 0 at the top, negative scrolled down
 };
 
@@ -154,7 +154,7 @@ struct ScrollOptions {
     double x = 0, y = 0, width = 0, height = 0; // centre
     double scrollHeight = 0;                     // content height
     Color background{0, 0, 0, 0};                // none by default
-    std::function<void(const ScrollEvent&)> listener;
+    std::function<void(const ScrollEvent&)> listener{};
 };
 
 class ScrollView : public display::DisplayObject {
@@ -194,7 +194,7 @@ struct RowOptions {
     double height = 60;
     bool isCategory = false;
     Color rowColorDefault{1, 1, 1, 1}, rowColorOver{0.8, 0.8, 0.8, 1};
-    QJsonObject params;
+    QJsonObject params{};
 };
 
 class TableView;
@@ -205,22 +205,22 @@ struct Row {
     int index = 0; // from 1
     double width = 0, height = 0;
     bool isCategory = false;
-    QJsonObject params;
+    QJsonObject params{};
     display::Group* group = nullptr; // null while not rendered
     TableView* table = nullptr;
 };
 
 struct RowTouchEvent {
-    QString phase; // "press", "release", "cancelled"
+    QString phase{}; // "press", "release", "cancelled"
     Row* row = nullptr;
 };
 
 struct TableOptions {
     double x = 0, y = 0, width = 0, height = 0; // centre
     Color background{0, 0, 0, 0};
-    std::function<void(Row&)> onRowRender;
-    std::function<void(const RowTouchEvent&)> onRowTouch;
-    std::function<void(const ScrollEvent&)> listener;
+    std::function<void(Row&)> onRowRender{};
+    std::function<void(const RowTouchEvent&)> onRowTouch{};
+    std::function<void(const ScrollEvent&)> listener{};
 };
 
 class TableView : public display::Group {

@@ -153,3 +153,4 @@ TwinButton newTwinButton(display::Group* parent, const ButtonOptions& options, c
 }
 
 } // namespace widgets
+#include "moc_widgets.cpp"
