@@ -139,10 +139,15 @@ extern const int materialValue[7];
 extern const std::array<int, 256> castleMask;
 extern int mirrorCell[256];
 extern int pieceSquare[7][256];
+// pieceSquare as each colour reads it: [1] white, [0] black through mirrorCell.
+extern int colourPieceSquare[2][7][256];
 extern uint32_t pieceKeyLow[256][16];
 extern uint32_t pieceKeyHigh[256][16];
 extern uint32_t blackKeyLow;
 extern uint32_t blackKeyHigh;
+// Both keys in one word (low key in the low half) for the make code: one load
+// per piece and cell instead of two.
+extern uint64_t packedPieceKeys[256][16];
 extern AttackVector attackVectors[256];
 extern int mobilityTable[2][256];
 

@@ -106,10 +106,12 @@ void buildAttackVectors()
 
 int mirrorCell[256];
 int pieceSquare[7][256];
+int colourPieceSquare[2][7][256];
 uint32_t pieceKeyLow[256][16];
 uint32_t pieceKeyHigh[256][16];
 uint32_t blackKeyLow = 0;
 uint32_t blackKeyHigh = 0;
+uint64_t packedPieceKeys[256][16];
 AttackVector attackVectors[256];
 int mobilityTable[2][256];
 
@@ -221,6 +223,7 @@ void ResetBraskGame()
         for (int i = 0; i < 16; ++i) {
             pieceKeyLow[c][i] = uint32_t(keyGenerator());
             pieceKeyHigh[c][i] = uint32_t(keyGenerator());
+            packedPieceKeys[c][i] = uint64_t(pieceKeyLow[c][i]) | (uint64_t(pieceKeyHigh[c][i]) << 32);
         }
     blackKeyLow = uint32_t(keyGenerator());
     blackKeyHigh = uint32_t(keyGenerator());
@@ -239,6 +242,11 @@ void ResetBraskGame()
     }
     for (int c = 0; c < 256; ++c)
         pieceSquare[0][c] = 0;
+    for (int type = 0; type <= 6; ++type)
+        for (int c = 0; c < 256; ++c) {
+            colourPieceSquare[1][type][c] = pieceSquare[type][c];
+            colourPieceSquare[0][type][c] = pieceSquare[type][mirrorCell[c]];
+        }
     buildAttackVectors();
     tablesReady = true;
 }

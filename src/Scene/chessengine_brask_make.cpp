@@ -14,11 +14,21 @@ namespace {
 std::vector<UndoRecord> undoStack;
 std::vector<uint32_t> repetitionKeys;
 constexpr size_t kUndoGrowth = 1024;
+// Cached data pointers of the two vectors, so the hot path skips their size.
+UndoRecord* undoBase = nullptr;
+uint32_t* repetitionBase = nullptr;
+int undoCapacity = 0;
 
-inline int psq(int type, int cell, int colour)
+void growUndo()
 {
-    return pieceSquare[type][colour == kWhite ? cell : mirrorCell[cell]];
+    undoStack.resize(undoStack.size() + kUndoGrowth);
+    repetitionKeys.resize(undoStack.size());
+    undoBase = undoStack.data();
+    repetitionBase = repetitionKeys.data();
+    undoCapacity = int(undoStack.size());
 }
+
+inline int psq(int type, int cell, int colour) { return colourPieceSquare[colour >> 3][type][cell]; }
 
 inline void removeFromList(int index, int slot)
 {
@@ -46,24 +56,9 @@ inline void shiftPiece(int a, int b)
     pieceList[(cells[b] & 15) * 16 + slot] = b;
 }
 
-inline void moveCastleRook(int a, int b, int colour)
-{
-    const int code = cells[a];
-    const int index = code & 15;
-    hashKeyLow ^= pieceKeyLow[a][index] ^ pieceKeyLow[b][index];
-    hashKeyHigh ^= pieceKeyHigh[a][index] ^ pieceKeyHigh[b][index];
-    baseEval += psq(kRook, b, colour) - psq(kRook, a, colour);
-    shiftPiece(a, b);
-}
-
 inline int kingOf(int colour) { return pieceList[(colour | kKing) * 16]; }
 
-} // namespace
-
-const UndoRecord& undoRecord(int index) { return undoStack[size_t(index)]; }
-uint32_t repetitionKey(int index) { return repetitionKeys[size_t(index)]; }
-
-bool PieceAttacksSquare(int target, int from)
+inline bool attacks(int target, int from)
 {
     const AttackVector& e = attackVector(from, target);
     const int p = cells[from];
@@ -77,22 +72,22 @@ bool PieceAttacksSquare(int target, int from)
     }
 }
 
-bool SquareAttackedBy(int target, int colour)
+inline bool attackedBy(int target, int colour)
 {
     if (colour == kWhite) {
-        if (cells[target + 17] == (kWhite | kPawn) || cells[target + 15] == (kWhite | kPawn))
+        if (cells[target + 17] == pieceCode(kWhite, kPawn) || cells[target + 15] == pieceCode(kWhite, kPawn))
             return true;
     } else if (cells[target - 15] == pieceCode(kBlack, kPawn) || cells[target - 17] == pieceCode(kBlack, kPawn)) {
         return true;
     }
     for (int type = kKnight; type <= kKing; ++type)
         for (const int* p = pieceList + (colour | type) * 16; *p; ++p)
-            if (PieceAttacksSquare(target, *p))
+            if (attacks(target, *p))
                 return true;
     return false;
 }
 
-bool MoveUncoversCheck(int vacated, int king)
+inline bool uncovers(int vacated, int king)
 {
     const AttackVector& e = attackVector(king, vacated);
     if (!(e.pieceMask[0] & (1 << kQueen)))
@@ -101,12 +96,22 @@ bool MoveUncoversCheck(int vacated, int king)
     while (cells[c] == 0)
         c += e.delta;
     const int code = cells[c];
-    const int kingColourBit = cells[king] & 24;
-    if (!(code & 24) || (code & 24) == kingColourBit)
+    if (!(code & 24) || (code & 24) == (cells[king] & 24))
         return false;
     return attackVector(c, king).pieceMask[(code >> 3) & 1] & (1 << (code & 7));
 }
 
+} // namespace
+
+const UndoRecord& undoRecord(int index) { return undoStack[size_t(index)]; }
+uint32_t repetitionKey(int index) { return repetitionKeys[size_t(index)]; }
+
+bool PieceAttacksSquare(int target, int from) { return attacks(target, from); }
+bool SquareAttackedBy(int target, int colour) { return attackedBy(target, colour); }
+bool MoveUncoversCheck(int vacated, int king) { return uncovers(vacated, king); }
+
+// The state fields are worked on in locals and written back once: the board
+// arrays are ints too, so the compiler could not keep them in registers.
 bool ApplyMove(int move)
 {
     ++applyCount;
@@ -116,84 +121,98 @@ bool ApplyMove(int move)
     const int other = kWhite - mover;
     const int piece = cells[from];
     const int type = piece & 7;
+    const int index = piece & 15;
     int victimCell = to;
     if (move & kFlagEnPassant)
         victimCell = mover == kWhite ? to + 16 : to - 16;
     const int victim = cells[victimCell];
 
-    if (size_t(undoCount) >= undoStack.size()) {
-        undoStack.resize(undoStack.size() + kUndoGrowth);
-        repetitionKeys.resize(undoStack.size());
-    }
-    undoStack[size_t(undoCount)] = {ep, castleRights, inCheck, baseEval, hashKeyLow, hashKeyHigh, move50, victim};
+    if (undoCount >= undoCapacity)
+        growUndo();
+    const bool wasInCheck = inCheck;
+    int eval = baseEval;
+    uint64_t keys = uint64_t(hashKeyLow) | (uint64_t(hashKeyHigh) << 32);
+    int fifty = move50;
+    undoBase[undoCount] = {ep, castleRights, wasInCheck, eval, hashKeyLow, hashKeyHigh, fifty, victim};
     ++undoCount;
 
     if (move & (kFlagCastleKing | kFlagCastleQueen)) {
-        const bool king = move & kFlagCastleKing;
-        const int step = king ? 1 : -1;
-        if (SquareAttackedBy(from + step, other) || SquareAttackedBy(from + 2 * step, other)) {
+        const bool kingside = move & kFlagCastleKing;
+        const int step = kingside ? 1 : -1;
+        if (attackedBy(from + step, other) || attackedBy(from + 2 * step, other)) {
             --undoCount;
             return false;
         }
-        if (king)
-            moveCastleRook(to + 1, to - 1, mover);
-        else
-            moveCastleRook(to - 2, to + 1, mover);
+        const int a = kingside ? to + 1 : to - 2;
+        const int b = kingside ? to - 1 : to + 1;
+        const int rook = cells[a] & 15;
+        keys ^= packedPieceKeys[a][rook] ^ packedPieceKeys[b][rook];
+        eval += psq(kRook, b, mover) - psq(kRook, a, mover);
+        shiftPiece(a, b);
     }
-    ep = -1;
+    int newEp = -1;
     if (victim) {
         const int vIndex = victim & 15;
         removeFromList(vIndex, pieceIndex[victimCell]);
-        baseEval += materialValue[victim & 7] + psq(victim & 7, victimCell, other);
-        hashKeyLow ^= pieceKeyLow[victimCell][vIndex];
-        hashKeyHigh ^= pieceKeyHigh[victimCell][vIndex];
+        eval += materialValue[victim & 7] + psq(victim & 7, victimCell, other);
+        keys ^= packedPieceKeys[victimCell][vIndex];
         cells[victimCell] = 0;
-        move50 = 0;
+        fifty = 0;
     } else if (type == kPawn) {
         if (to - from > 16 || from - to > 16)
-            ep = mover == kWhite ? to + 16 : to - 16;
-        move50 = 0;
+            newEp = mover == kWhite ? to + 16 : to - 16;
+        fifty = 0;
     }
-    const int index = piece & 15;
-    hashKeyLow ^= pieceKeyLow[from][index] ^ pieceKeyLow[to][index] ^ blackKeyLow;
-    hashKeyHigh ^= pieceKeyHigh[from][index] ^ pieceKeyHigh[to][index] ^ blackKeyHigh;
-    castleRights &= castleMask[size_t(from)] & castleMask[size_t(to)];
-    baseEval -= psq(type, from, mover);
-    pieceIndex[to] = pieceIndex[from];
-    pieceList[index * 16 + pieceIndex[to]] = to;
+    keys ^= packedPieceKeys[from][index] ^ packedPieceKeys[to][index]
+            ^ (uint64_t(blackKeyLow) | (uint64_t(blackKeyHigh) << 32));
+    const int rights = castleRights & castleMask[size_t(from)] & castleMask[size_t(to)];
+    eval -= psq(type, from, mover);
+    const int slot = pieceIndex[from];
+    pieceIndex[to] = slot;
+    pieceList[index * 16 + slot] = to;
     if (move & kFlagPromotion) {
         const int newType = (move & kFlagPromoKnight) ? kKnight
                             : (move & kFlagPromoQueen) ? kQueen
                             : (move & kFlagPromoBishop) ? kBishop
                                                          : kRook;
         const int newCode = pieceCode(mover, newType);
-        hashKeyLow ^= pieceKeyLow[to][index] ^ pieceKeyLow[to][newCode & 15];
-        hashKeyHigh ^= pieceKeyHigh[to][index] ^ pieceKeyHigh[to][newCode & 15];
+        keys ^= packedPieceKeys[to][index] ^ packedPieceKeys[to][newCode & 15];
         cells[to] = newCode;
-        baseEval += psq(newType, to, mover) - materialValue[kPawn] + materialValue[newType];
-        removeFromList(index, pieceIndex[to]);
+        eval += psq(newType, to, mover) - materialValue[kPawn] + materialValue[newType];
+        removeFromList(index, slot);
         appendToList(newCode & 15, to);
     } else {
         cells[to] = piece;
-        baseEval += psq(type, to, mover);
+        eval += psq(type, to, mover);
     }
     cells[from] = 0;
     toMove = other;
-    baseEval = -baseEval;
+    baseEval = -eval;
+    hashKeyLow = uint32_t(keys);
+    hashKeyHigh = uint32_t(keys >> 32);
+    castleRights = rights;
+    ep = newEp;
+    move50 = fifty;
 
-    if (SquareAttackedBy(kingOf(mover), other)) {
+    // Legality, with the answer SquareAttackedBy would give: a king that was
+    // not in check and did not move can only be exposed through a line over
+    // the cells this move emptied.
+    const int ownKing = kingOf(mover);
+    const bool exposed = (wasInCheck || type == kKing)
+                             ? attackedBy(ownKing, other)
+                             : uncovers(from, ownKing) || ((move & kFlagEnPassant) && uncovers(victimCell, ownKing));
+    if (exposed) {
         RetractMove(move);
         return false;
     }
     const int k = kingOf(other);
     if ((move >> 16) == 0 || (move & 0xFF0000) == kFlagEnPassant) {
-        inCheck = PieceAttacksSquare(k, to) || MoveUncoversCheck(from, k)
-                  || ((move & kFlagEnPassant) && MoveUncoversCheck(victimCell, k));
+        inCheck = attacks(k, to) || uncovers(from, k) || ((move & kFlagEnPassant) && uncovers(victimCell, k));
     } else {
-        inCheck = SquareAttackedBy(k, mover);
+        inCheck = attackedBy(k, mover);
     }
-    repetitionKeys[size_t(undoCount - 1)] = hashKeyLow;
-    ++move50;
+    repetitionBase[undoCount - 1] = uint32_t(keys);
+    move50 = fifty + 1;
     return true;
 }
 
@@ -203,7 +222,7 @@ void RetractMove(int move)
     const int to = (move >> 8) & 255;
     toMove = kWhite - toMove;
     --undoCount;
-    const UndoRecord& r = undoStack[size_t(undoCount)];
+    const UndoRecord& r = undoBase[undoCount];
     ep = r.ep;
     castleRights = r.castleRights;
     inCheck = r.inCheck;
