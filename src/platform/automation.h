@@ -16,7 +16,10 @@ void start();
 // given while one runs waits for it.
 void execute(const QString& line, std::function<void(const QJsonObject&)> done);
 
-// The listings as the `scene` and `texts` commands give them.
+// The listings as the `scene` and `texts` commands give them. An item's x, y
+// are the top-left corner of its bounding box on screen (content units, after
+// every parent's transform); objects outside the window or a scroll view's
+// clip, hidden or at alpha 0 (themselves or through a parent) are left out.
 QJsonObject sceneListing();
 QJsonObject textsListing();
 

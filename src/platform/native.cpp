@@ -171,6 +171,9 @@ QString deviceLanguage()
 {
     if (!state().language.isEmpty())
         return state().language;
+    // The C locale names no language; read it as English.
+    if (QLocale::system().language() == QLocale::C)
+        return QStringLiteral("en");
     const QStringList languages = QLocale::system().uiLanguages();
     return languages.isEmpty() ? QLocale::system().name() : languages.first();
 }
@@ -179,6 +182,8 @@ QString deviceLocale()
 {
     if (!state().locale.isEmpty())
         return state().locale;
+    if (QLocale::system().language() == QLocale::C)
+        return QStringLiteral("en");
     return QLocale::languageToCode(QLocale::system().language());
 }
 
