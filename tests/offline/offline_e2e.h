@@ -5,8 +5,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointF>
+#include <QTemporaryDir>
 #include <QStringList>
 #include <gtest/gtest.h>
+
+// Readable QStrings in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace offlinee2e {
 
@@ -52,5 +57,38 @@ inline bool waitForText(AppDriver& app, const QString& text, int timeoutMs = 100
 
 // Live controls that `press` can find now, by label.
 QStringList liveLabels(AppDriver& app);
+
+// Where a square ("e2") is drawn on a board centred on the content area.
+QPointF squareCentre(const QString& square, bool whiteAtBottom);
+// Taps the from-square, then the to-square of a coordinate move.
+bool tapMove(AppDriver& app, const QString& move, bool whiteAtBottom);
+// The piece image drawn on a square ("Art/wP.png"; "" for none) and its rotation.
+QString imageOn(AppDriver& app, const QString& square, bool whiteAtBottom, double* rotation = nullptr);
+// The visible text item with that text whose centre lies lowest / highest.
+QJsonObject textItem(AppDriver& app, const QString& text);
+// Whether a red best-move arrow (line and head) is drawn.
+bool arrowShown(AppDriver& app);
+
+// A fake UCI engine for one app run: its answers come from a script and
+// what it receives lands in a log (tests/support/fake_uci.py).
+class FakeEngine {
+public:
+    FakeEngine();
+    QStringList args() const; // the app's --stockfish argument
+    void script(const QStringList& answers);
+    QStringList received() const; // lines the engine received, in order
+    // The last search's skill, position and go line before the n-th "go" (from 1).
+    struct Search {
+        QString skill, position, go;
+        double time = 0; // unix seconds of the go
+    };
+    QList<Search> searches() const;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Waits until slot 15 / 18 (in memory) equals the list.
+bool waitForSlot(AppDriver& app, int n, const QString& value, int timeoutMs = 10000);
 
 } // namespace offlinee2e
