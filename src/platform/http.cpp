@@ -1,0 +1,315 @@
+#include "http.h"
+
+#include "storage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QTimer>
+#include <map>
+#include <memory>
+
+namespace http {
+namespace {
+
+int stallTimeoutMs = DefaultStallTimeoutMs;
+Handle nextHandle = 1;
+int partialSequence = 0;
+
+struct Job {
+    QPointer<QNetworkReply> reply;
+    Listener listener;
+    bool download = false;
+    std::unique_ptr<QFile> partial;
+    QString targetPath;
+    qint64 received = 0;
+    qint64 estimate = 0;
+    bool began = false;
+};
+
+std::map<Handle, Job>& jobs()
+{
+    static std::map<Handle, Job> running;
+    return running;
+}
+
+Job* findJob(Handle handle)
+{
+    auto it = jobs().find(handle);
+    return it == jobs().end() ? nullptr : &it->second;
+}
+
+QNetworkAccessManager& manager()
+{
+    // Owned by the application object, so it goes before Qt's network stack does.
+    static QPointer<QNetworkAccessManager> nam;
+    if (!nam)
+        nam = new QNetworkAccessManager(QCoreApplication::instance());
+    return *nam;
+}
+
+int httpStatus(QNetworkReply* reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// Qt flags HTTP error statuses as reply errors too; only a failure to get a
+// whole answer is a transport error here.
+bool isTransportError(QNetworkReply* reply)
+{
+    const int e = reply->error();
+    if (e == QNetworkReply::NoError)
+        return false;
+    if (httpStatus(reply) == 0)
+        return true;
+    const bool contentError = e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError;
+    const bool serverError = e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError;
+    return !(contentError || serverError);
+}
+
+QString transportErrorText(QNetworkReply* reply)
+{
+    // We abort only on cancel, whose listener never runs, so a cancel seen here
+    // is the transfer time-out.
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return QStringLiteral("Connection timed out");
+    return reply->errorString();
+}
+
+QNetworkRequest makeRequest(const QString& url, const Headers& headers)
+{
+    QNetworkRequest request{QUrl(url)};
+    // HTTP/1.1 everywhere, so the local test server sees what the real one sees.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    request.setTransferTimeout(stallTimeoutMs);
+    // A fresh connection per request: Qt 6.4 takes an answer that is cut off on
+    // a reused connection for a complete one, and a dropped stream must not
+    // look like a clean end. The app sends few requests, so this costs little.
+    request.setRawHeader("Connection", "close");
+    for (const auto& [name, value] : headers)
+        request.setRawHeader(name.toUtf8(), value.toUtf8());
+    return request;
+}
+
+QNetworkReply* send(const QString& method, const QNetworkRequest& request, const QByteArray& body)
+{
+    if (method == QLatin1String("GET"))
+        return manager().get(request);
+    if (method == QLatin1String("DELETE") && body.isEmpty())
+        return manager().deleteResource(request);
+    // A custom verb keeps Qt from adding a Content-Type of its own to a POST.
+    return manager().sendCustomRequest(request, method.toLatin1(), body);
+}
+
+// Removes the job before its listener runs, so the listener may start or cancel
+// requests freely.
+void finishWith(Handle handle, const AnswerEvent& event)
+{
+    auto it = jobs().find(handle);
+    if (it == jobs().end())
+        return;
+    Listener listener = std::move(it->second.listener);
+    if (it->second.reply)
+        it->second.reply->deleteLater();
+    jobs().erase(it);
+    if (listener)
+        listener(event);
+}
+
+// Hands an event to a running download's listener; false when the listener
+// cancelled the request meanwhile.
+bool notify(Handle handle, const AnswerEvent& event)
+{
+    Job* job = findJob(handle);
+    if (!job)
+        return false;
+    Listener listener = job->listener; // may be cancelled from inside
+    listener(event);
+    return findJob(handle) != nullptr;
+}
+
+AnswerEvent phaseEvent(const Job& job, const char* phase)
+{
+    AnswerEvent event;
+    event.phase = QString::fromLatin1(phase);
+    event.bytesTransferred = job.received;
+    event.bytesEstimated = job.estimate;
+    event.status = job.reply ? httpStatus(job.reply) : 0;
+    return event;
+}
+
+bool ensureBegan(Handle handle)
+{
+    Job* job = findJob(handle);
+    if (!job || job->began)
+        return job != nullptr;
+    job->began = true;
+    const QVariant length = job->reply->header(QNetworkRequest::ContentLengthHeader);
+    job->estimate = length.isValid() ? length.toLongLong() : 0;
+    return notify(handle, phaseEvent(*job, "began"));
+}
+
+// Writes what has arrived; false when the job is gone or the write failed.
+bool drain(Handle handle)
+{
+    Job* job = findJob(handle);
+    if (!job || !job->reply)
+        return false;
+    const QByteArray chunk = job->reply->readAll();
+    if (chunk.isEmpty())
+        return true;
+    if (job->partial->write(chunk) != chunk.size() || !job->partial->flush()) {
+        AnswerEvent failed;
+        failed.isError = true;
+        failed.response = QStringLiteral("Cannot write %1: %2").arg(job->partial->fileName(), job->partial->errorString());
+        job->reply->disconnect();
+        job->reply->abort();
+        finishWith(handle, failed);
+        return false;
+    }
+    job->received += chunk.size();
+    return notify(handle, phaseEvent(*job, "progress"));
+}
+
+// The partial file becomes the target, whole or not.
+void settlePartial(Job& job)
+{
+    job.partial->close();
+    QFile::remove(job.targetPath);
+    if (!QFile::rename(job.partial->fileName(), job.targetPath)) {
+        QFile::copy(job.partial->fileName(), job.targetPath);
+        QFile::remove(job.partial->fileName());
+    }
+}
+
+void onDownloadFinished(Handle handle)
+{
+    Job* job = findJob(handle);
+    if (!job)
+        return;
+    const bool failed = isTransportError(job->reply);
+    if (!failed && !(ensureBegan(handle) && drain(handle)))
+        return;
+    job = findJob(handle);
+    if (!job)
+        return;
+    settlePartial(*job);
+    AnswerEvent event = phaseEvent(*job, "ended");
+    if (failed) {
+        event = AnswerEvent();
+        event.isError = true;
+        event.response = transportErrorText(job->reply);
+    }
+    finishWith(handle, event);
+}
+
+void failSoon(Handle handle, const QString& text)
+{
+    QTimer::singleShot(0, [handle, text] {
+        AnswerEvent event;
+        event.isError = true;
+        event.response = text;
+        finishWith(handle, event);
+    });
+}
+
+} // namespace
+
+bool addCaCertificates(const QString& pemPath, QString* error)
+{
+    const QList<QSslCertificate> certificates = QSslCertificate::fromPath(pemPath, QSsl::Pem);
+    if (certificates.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no PEM certificate in %1").arg(pemPath);
+        return false;
+    }
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(certificates);
+    QSslConfiguration::setDefaultConfiguration(configuration);
+    return true;
+}
+
+Handle request(const QString& method, const QString& url, const Headers& headers,
+               const QByteArray& body, Listener listener)
+{
+    const Handle handle = nextHandle++;
+    QNetworkReply* reply = send(method, makeRequest(url, headers), body);
+    Job job;
+    job.reply = reply;
+    job.listener = std::move(listener);
+    jobs()[handle] = std::move(job);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [handle, reply] {
+        AnswerEvent event;
+        if (isTransportError(reply)) {
+            event.isError = true;
+            event.response = transportErrorText(reply);
+        } else {
+            event.response = QString::fromUtf8(reply->readAll());
+            event.status = httpStatus(reply);
+        }
+        finishWith(handle, event);
+    });
+    return handle;
+}
+
+Handle downloadToFile(const QString& url, const Headers& headers, const QString& targetName,
+                      Listener listener)
+{
+    const Handle handle = nextHandle++;
+    Job job;
+    job.listener = std::move(listener);
+    job.download = true;
+    job.targetPath = storage::pathFor(targetName);
+    const QString partialName = QStringLiteral("%1-%2-%3")
+                                    .arg(QLatin1String(PartialPrefix))
+                                    .arg(++partialSequence, 6, 10, QLatin1Char('0'))
+                                    .arg(targetName);
+    job.partial = std::make_unique<QFile>(storage::pathFor(partialName));
+    if (!job.partial->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const QString text = QStringLiteral("Cannot write %1: %2").arg(partialName, job.partial->errorString());
+        jobs()[handle] = std::move(job);
+        failSoon(handle, text);
+        return handle;
+    }
+    QNetworkReply* reply = manager().get(makeRequest(url, headers));
+    job.reply = reply;
+    jobs()[handle] = std::move(job);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [handle] { ensureBegan(handle); });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [handle] {
+        if (ensureBegan(handle))
+            drain(handle);
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [handle] { onDownloadFinished(handle); });
+    return handle;
+}
+
+void cancel(Handle handle)
+{
+    auto it = jobs().find(handle);
+    if (it == jobs().end())
+        return;
+    Job job = std::move(it->second);
+    jobs().erase(it);
+    if (job.reply) {
+        job.reply->disconnect();
+        job.reply->abort();
+        job.reply->deleteLater();
+        }
+    if (job.partial) {
+        job.partial->close();
+        QFile::remove(job.partial->fileName());
+    }
+}
+
+bool isRunning(Handle handle) { return findJob(handle) != nullptr; }
+
+int runningCount() { return static_cast<int>(jobs().size()); }
+
+void setStallTimeout(int ms) { stallTimeoutMs = ms; }
+
+} // namespace http
