@@ -94,9 +94,14 @@ void BoardView::createPieces()
     }
 }
 
+QString BoardView::staticImageName(int code)
+{
+    return code >= 1 && code <= 12 ? QString::fromLatin1(PieceNames[code]) : QString();
+}
+
 QString BoardView::imageName(int code) const
 {
-    return QString::fromLatin1(PieceNames[code]);
+    return staticImageName(code);
 }
 
 display::Image* BoardView::newPieceImage(int code, double x, double y)

@@ -95,6 +95,8 @@ public:
     QString lastMove; // the last text given to hasMove or hasPastMove
     int lastId = 0;   // to-square of the last replayed move
 
+    // The plain image name of a PieceCode ("bP" ... "wK").
+    static QString staticImageName(int code);
     // The image standing on a square (null when empty).
     display::Image* pieceImage(int id) const { return m_image[id]; }
     int selectedId() const { return m_selectedId; }
