@@ -3,6 +3,8 @@
 #include "offline.h"
 #include "offlineChoice.h"
 #include "offlineHH.h"
+#include "puzzles.h"
+#include "puzzlesCreate.h"
 #include "scenes.h"
 #include "template.h"
 
@@ -12,5 +14,7 @@ void registerScreens()
     scenes::registerScreen(QStringLiteral("offline"), [] { return std::make_unique<OfflineScreen>(); });
     scenes::registerScreen(QStringLiteral("offlineChoice"), [] { return std::make_unique<OfflineChoiceScreen>(); });
     scenes::registerScreen(QStringLiteral("offlineHH"), [] { return std::make_unique<OfflineHHScreen>(); });
+    scenes::registerScreen(QStringLiteral("puzzles"), [] { return std::make_unique<PuzzlesScreen>(); });
+    scenes::registerScreen(QStringLiteral("puzzlesCreate"), [] { return std::make_unique<PuzzlesCreateScreen>(); });
     scenes::registerScreen(QStringLiteral("template"), [] { return std::make_unique<TemplateScreen>(); });
 }

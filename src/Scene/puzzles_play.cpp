@@ -1,0 +1,242 @@
+// The puzzle trainer's puzzles: loading, the board, the listener that follows
+// the solution, wrong moves, hints, retry and next.
+#include "puzzles.h"
+
+#include "L10n.h"
+#include "chessengine_brask.h"
+#include "config.h"
+#include "console.h"
+#include "functions.h"
+#include "gamePZ.h"
+#include "globals.h"
+#include "puzzles_rules.h"
+
+using puzzlerules::Verdict;
+
+bool PuzzlesScreen::loadPuzzle(int number)
+{
+    if (puzzlerules::startsOver(number)) {
+        number = 1;
+        setSettingsSlot(20, 0);
+        setSettingsSlot(21, 0);
+        copySlotToGlobal(20);
+        copySlotToGlobal(21);
+        saveSettings();
+    }
+    m_number = number;
+    m_loaded = false;
+    m_fen.clear();
+    m_themes.clear();
+    m_solution.clear();
+    m_k = 1;
+    const std::optional<PuzzleRow> row = m_db.rowAt(number);
+    if (!row) {
+        console(QStringLiteral("Puzzles: no puzzle at offset %1").arg(number));
+        return false;
+    }
+    UnmakeEngineMoves.clear();
+    InitializeEval();
+    ResetBraskGame();
+    QString error;
+    if (!InitializeFromFen(row->fen, &error)) {
+        console(QStringLiteral("Puzzles: puzzle %1 has an unreadable FEN: %2").arg(number).arg(error));
+        return false;
+    }
+    m_fen = row->fen;
+    m_themes = row->themes;
+    m_solution = puzzlerules::splitSolution(row->moves);
+    m_loaded = !m_solution.isEmpty();
+    return m_loaded;
+}
+
+void PuzzlesScreen::servePuzzle()
+{
+    m_completed = false;
+    m_hintPending = false;
+    m_hintWanted = false; // live from the setup move on
+    m_retryWanted = false;
+    m_nextWanted = false;
+    m_bar->setTwinShown(HintButton, true);
+    m_bar->setTwinShown(RetryButton, false);
+    m_bar->setTwinShown(NextButton, false);
+    applyBar();
+    if (!m_loaded) {
+        showNoPuzzle();
+        return;
+    }
+    setStatus(puzzlerules::themeText(m_themes));
+    setProgress(runText(QStringLiteral("Your move")));
+    makeBoard();
+}
+
+void PuzzlesScreen::showNoPuzzle()
+{
+    cancelTimers();
+    if (m_board)
+        m_board->removeSelf();
+    ++m_boardSerial;
+    setStatus(runText(QStringLiteral("No puzzles found")));
+    setProgress(QString());
+}
+
+void PuzzlesScreen::makeBoard()
+{
+    cancelTimers();
+    if (m_board)
+        m_board->removeSelf();
+    ++m_boardSerial;
+    const double c = gamebar::unit();
+    BoardOptions o;
+    o.fen = m_fen;
+    o.white = puzzlerules::userPlaysWhite(m_fen);
+    o.width = c;
+    o.marginX = config::safeX();
+    o.marginY = config::CenterY - 4.5 * c;
+    o.fonts = {display::SystemFont, display::SystemFontBold, gamebar::MonoFont};
+    m_board = gamePZ::newBoard(m_view, [this](const BoardStatus& s) { onBoardMove(s.move); }, o);
+    // The board starts with `white` to move; with black to move in the FEN the
+    // opponent moves first, so the user waits for the setup move.
+    if (o.white)
+        m_board->player.current = !m_board->player.current;
+    if (m_menu && m_menu->isOpen())
+        m_menu->open();
+    later(SetupDelayMs, [this] { playSetupMove(); });
+}
+
+void PuzzlesScreen::playSetupMove()
+{
+    m_board->hasMove(m_solution.value(0));
+}
+
+void PuzzlesScreen::onBoardMove(const QString& move)
+{
+    if (move.isEmpty() || !m_loaded || m_completed)
+        return;
+    puzzlerules::MoveFacts facts;
+    facts.made = MakeEngineMove(move);
+    facts.noReply = ValidMoves.isEmpty();
+    facts.inCheck = facts.made && EngineInCheck();
+    const Verdict verdict = puzzlerules::judgeMove(m_solution, m_k, move, facts);
+    switch (verdict) {
+    case Verdict::Setup:
+        m_k = 2;
+        m_hintWanted = true;
+        applyBar();
+        return;
+    case Verdict::Broken:
+        // Board and engine would part from here on; stop the puzzle.
+        console(QStringLiteral("Puzzles: puzzle %1 cannot be played from its first move %2").arg(m_number).arg(move));
+        m_board->player.finishGame = true;
+        setStatus(runText(QStringLiteral("No puzzles found")));
+        return;
+    case Verdict::Completed:
+        completePuzzle();
+        return;
+    case Verdict::Right:
+    case Verdict::Wrong:
+        m_hintWanted = false;
+        applyBar();
+        checkSolutionMove(move, verdict == Verdict::Right, facts.made);
+        return;
+    }
+}
+
+void PuzzlesScreen::checkSolutionMove(const QString&, bool right, bool made)
+{
+    if (right) {
+        ++m_k;
+        // An odd position is the opponent's answer, fed in after a pause; an
+        // even one is that answer arriving here, and nothing more happens.
+        if (m_k % 2 == 1)
+            later(AnswerDelayMs, [this] { playAnswer(); });
+        return;
+    }
+    // Only what the engine made is taken back there, so the two never part.
+    if (made)
+        UnmakeEngineMove();
+    setStatus(runText(QStringLiteral("No")));
+    if (!m_failed)
+        changeSetting(21, PuzzlesFail + 1);
+    m_failed = true;
+    setProgress(puzzlerules::wrongMoveProgress(m_k, int(m_solution.size())));
+    later(TakeBackDelayMs, [this] { takeBackWrongMove(); });
+}
+
+void PuzzlesScreen::playAnswer()
+{
+    m_board->hasMove(m_solution.value(m_k - 1));
+    if (m_completed || m_k % 2 == 1)
+        return; // the answer did not go through
+    setProgress(puzzlerules::keepGoingText(m_k, int(m_solution.size())));
+    m_hintWanted = true;
+    applyBar();
+}
+
+void PuzzlesScreen::takeBackWrongMove()
+{
+    m_board->undoMove();
+    setStatus(puzzlerules::themeText(m_themes));
+    m_hintWanted = m_k % 2 == 0;
+    applyBar();
+}
+
+void PuzzlesScreen::completePuzzle()
+{
+    m_completed = true;
+    m_hintPending = false;
+    if (!m_failed)
+        changeSetting(20, PuzzlesSuccess + 1);
+    m_board->player.finishGame = true;
+    m_hintWanted = false;
+    m_retryWanted = true;
+    m_nextWanted = true;
+    m_bar->setTwinShown(HintButton, false);
+    m_bar->setTwinShown(RetryButton, true);
+    m_bar->setTwinShown(NextButton, true);
+    applyBar();
+    setStatus(puzzlerules::completedText(m_themes));
+    setProgress(runText(QStringLiteral("Success!")));
+    refreshScore();
+    bumpLikeAppCounter();
+}
+
+void PuzzlesScreen::hint()
+{
+    // Live only while the user is to move and nothing is pending.
+    if (!m_board || !m_loaded || m_completed || m_hintPending || m_k < 2 || m_k % 2 == 1 || !m_board->player.current)
+        return;
+    m_hintWanted = false;
+    applyBar();
+    if (!m_failed)
+        changeSetting(21, PuzzlesFail + 1);
+    m_failed = true;
+    m_hintPending = true;
+    // No taps until the hinted move is played, so it never lands on another.
+    m_board->player.finishGame = true;
+    later(HintDelayMs, [this] {
+        m_hintPending = false;
+        m_board->player.finishGame = false;
+        m_board->hasMove(m_solution.value(m_k - 1));
+    });
+}
+
+void PuzzlesScreen::retry()
+{
+    if (!m_completed)
+        return;
+    m_failed = true; // a retried puzzle never changes the counters
+    // Each completed puzzle raised one counter, so their sum is its number.
+    loadPuzzle(std::max(1, PuzzlesSuccess + PuzzlesFail));
+    servePuzzle();
+}
+
+void PuzzlesScreen::next()
+{
+    if (!m_completed)
+        return;
+    m_failed = false;
+    loadPuzzle(puzzlerules::puzzleNumber(PuzzlesSuccess, PuzzlesFail));
+    refreshHeader();
+    refreshScore();
+    servePuzzle();
+}
