@@ -3,6 +3,8 @@
 #include "offline.h"
 
 #include "L10n.h"
+#include "arrow.h"
+#include "config.h"
 #include "chessengine_brask.h"
 #include "console.h"
 #include "functions.h"
@@ -10,43 +12,9 @@
 #include "globals.h"
 #include "stockfish.h"
 
-#include <QtMath>
-
 using offlinerules::GameState;
 using offlinerules::Request;
 using offlinerules::ReplyUse;
-
-namespace {
-
-// The best-move arrow: a line a tenth of a square wide between the squares'
-// centres and a head on the to-square, pure red.
-void drawArrow(display::Group* layer, const QString& move, bool white)
-{
-    while (layer->numChildren() > 0)
-        layer->child(0)->removeSelf();
-    const QString cells = rowColumn(white, move);
-    if (cells.size() < 4)
-        return;
-    const double c = gamebar::unit();
-    auto centre = [&](int col, int row) {
-        return QPointF(gamebar::boardLeft() + (col - 0.5) * c, gamebar::boardTop() + (row - 0.5) * c);
-    };
-    const QPointF from = centre(cells.mid(0, 1).toInt(), cells.mid(1, 1).toInt());
-    const QPointF to = centre(cells.mid(2, 1).toInt(), cells.mid(3, 1).toInt());
-    const display::Color red{1, 0, 0, 1};
-    display::Line* line = display::newLine(layer, from.x(), from.y(), to.x(), to.y());
-    line->setStrokeWidth(c / 10);
-    line->setColor(red);
-    display::Polygon* head = display::newPolygon(
-        layer, to.x(), to.y(), {QPointF(0, -c / 10), QPointF(c / 10, c / 9), QPointF(-c / 10, c / 9)});
-    head->setFillColor(red);
-    head->setStrokeColor(red);
-    head->setStrokeWidth(c / 20);
-    // The first corner points up before turning; turn it along the line.
-    head->setRotation(qRadiansToDegrees(std::atan2(to.y() - from.y(), to.x() - from.x())) + 90);
-}
-
-} // namespace
 
 void OfflineScreen::onUserMove(const QString& move)
 {
@@ -123,7 +91,11 @@ void OfflineScreen::drawHint(const QString& move)
     apply(GameState::UserToMove);
     if (!m_arrowLayer)
         return;
-    drawArrow(m_arrowLayer, move, OfflineAiSide == QLatin1String("white"));
+    // One arrow at a time: the previous one goes first.
+    while (m_arrowLayer->numChildren() > 0)
+        m_arrowLayer->child(0)->removeSelf();
+    drawBestMoveArrow(m_arrowLayer, move, OfflineAiSide == QLatin1String("white"), gamebar::unit(), config::CenterX,
+                      config::CenterY);
     m_arrowLayer->toFront();
     m_arrowLayer->setVisible(true);
 }
