@@ -1,6 +1,7 @@
 // engine-cli keeps its contract: answers in order, console lines before the
 // answer, errors for what it cannot do, and the published perft counts.
 
+#include <QFile>
 #include <QProcess>
 #include <QStringList>
 
@@ -105,6 +106,33 @@ TEST(EngineCli, PerftMatchesThePublishedCounts)
         expected << QStringLiteral("ok") << QLatin1String(row.leaves);
     }
     EXPECT_EQ(runCli(commands), expected);
+}
+
+} // namespace
+
+namespace {
+
+// Malformed FENs and move texts, extreme positions and bad arguments: the
+// tool answers every command and exits cleanly (the sanitizer build turns any
+// fault into a report on stderr and a failing status).
+TEST(EngineCli, MalformedInputIsAnsweredWithoutFaults)
+{
+    QFile corpus(QStringLiteral(QUENNET_TEST_DATA_DIR "/engine/cli_malformed.txt"));
+    ASSERT_TRUE(corpus.open(QIODevice::ReadOnly));
+    QProcess cli;
+    cli.start(QStringLiteral(ENGINE_CLI_PATH), {});
+    ASSERT_TRUE(cli.waitForStarted(kCliTimeoutMs));
+    cli.write(corpus.readAll());
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForFinished(kCliTimeoutMs));
+    const QString errors = QString::fromUtf8(cli.readAllStandardError());
+    EXPECT_EQ(cli.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(cli.exitCode(), 0);
+    EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+    const QString out = QString::fromUtf8(cli.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("error: nothing to take back")));
+    EXPECT_GE(out.count(QStringLiteral("error: unknown command")), 3);
+    EXPECT_GE(out.count(QStringLiteral("InitializeFromFen: refused FEN")), 20);
 }
 
 } // namespace
