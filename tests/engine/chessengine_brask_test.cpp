@@ -40,7 +40,7 @@ TEST_F(EngineTest, PerftMatchesPublishedCountsAndRestoresThePosition)
     }
 }
 
-TEST_F(EngineTest, StartFenReadsAsSpecifiedAndWritesThreeFields)
+TEST_F(EngineTest, StartFenGivesTheStartStateAndWritesThreeFields)
 {
     ASSERT_TRUE(reset(kStartFen));
     EXPECT_EQ(toMove, kWhite);
