@@ -77,6 +77,11 @@ TEST_F(Boards, TapsSelectAndClear)
     }
     b->onPieceTap(sq(b, "e2"), "began"); // only an ended touch acts
     EXPECT_FALSE(b->isColored[sq(b, "e2")]);
+    // A real touch on the piece image reaches its square.
+    const QPointF at = b->space[knight]->scenePos();
+    display::dispatchTouch("began", at.x(), at.y());
+    display::dispatchTouch("ended", at.x(), at.y());
+    EXPECT_TRUE(b->isColored[knight]);
 }
 
 TEST_F(Boards, PremoveComesBackAsSelectionOrIsDropped)
