@@ -29,7 +29,8 @@ public:
     // Stops a running process; the next start uses this program.
     void setProgram(const QString& program);
     void setTiming(const Timing& timing) { m_timing = timing; }
-    int pending() const { return int(m_queue.size()); }
+    // Requests not yet answered to the listeners: an answer on its way counts.
+    int pending() const { return int(m_queue.size()) + (m_answering ? 1 : 0); }
     qint64 processId() const;
 
 private:
