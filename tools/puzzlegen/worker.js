@@ -6,7 +6,7 @@ const fs = require('fs');
 const path = require('path');
 const { Engine } = require('./lib/uci');
 const { readPgnFile } = require('./lib/pgn');
-const { selfPlayGame, historyGame } = require('./lib/mining');
+const { selfPlayGame, historyGame, GENERATOR_VERSION } = require('./lib/mining');
 
 const ENGINE_OPTIONS = { Threads: 1, Hash: 16 };
 
@@ -42,8 +42,8 @@ async function runTask(engine, task) {
     }
   }
   const cpu = process.cpuUsage(t0);
-  const lines = found.map((p) => JSON.stringify({ type: 'puzzle', task: task.id, engine: ENGINE_OPTIONS, ...p }));
-  lines.push(JSON.stringify({ type: 'done', task: task.id, stats, wallMs: Date.now() - w0, nodeCpuMs: Math.round((cpu.user + cpu.system) / 1000) }));
+  const lines = found.map((p) => JSON.stringify({ type: 'puzzle', task: task.id, version: GENERATOR_VERSION, engine: ENGINE_OPTIONS, ...p }));
+  lines.push(JSON.stringify({ type: 'done', task: task.id, version: GENERATOR_VERSION, stats, wallMs: Date.now() - w0, nodeCpuMs: Math.round((cpu.user + cpu.system) / 1000) }));
   fs.appendFileSync(outPath, lines.join('\n') + '\n');
   return stats;
 }

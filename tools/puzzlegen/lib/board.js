@@ -17,13 +17,7 @@ function lan(m) { return m.from + m.to + (m.promotion || ''); }
 
 // All legal moves that give checkmate at once.
 function matingMoves(game) {
-  const out = [];
-  for (const m of game.moves({ verbose: true })) {
-    game.move(m);
-    if (game.isCheckmate()) out.push(lan(m));
-    game.undo();
-  }
-  return out;
+  return game.moves({ verbose: true }).filter((m) => m.san.endsWith('#')).map(lan);
 }
 
 // Position identity: placement, side, castling, en-passant square. chess.js

@@ -5,8 +5,20 @@ const { Chess, play, lan } = require('./board');
 const { makeRng } = require('./rng');
 const { extractLine, MAX_MATE } = require('./mateline');
 const { MATE_BASE } = require('./uci');
+const { certify } = require('./certify');
 
+const CERTIFY_NOW_MAX = 3;
+
+// Generator version, kept with every result: a seed replays the same game
+// only under the same version. 1: every position searched at DETECT_DEPTH,
+// 4 lines weighed; 2: a shallow search first, 6 lines weighed.
+const GENERATOR_VERSION = 2;
 const DETECT_DEPTH = 8;
+const PREFILTER_DEPTH = 5;
+// below this edge (centipawns, for the side to move) a forced mate is not
+// looked for; nearly every mate within four moves scores above it
+const PREFILTER_MARGIN = 700;
+const PLAY_LINES = 6;
 const MAX_PLIES = 220;
 const MAX_HALFMOVE_CLOCK = 60; // keeps mate lines far from the 50-move rule
 const HISTORY_TAIL_PLIES = 30;
@@ -61,10 +73,22 @@ async function tryPosition(engine, game, setup, detect, meta, emit, stats) {
   stats.candidates++;
   const res = await extractLine(engine, fenAfter, top.score.mate);
   if (res.reject) { stats.reject[res.reject] = (stats.reject[res.reject] || 0) + 1; return false; }
+  const moves = [lan(setup), ...res.moves];
+  // long mates are proven later, only for the rows picked
+  const certified = res.k <= CERTIFY_NOW_MAX;
+  if (certified) {
+    const c = certify(setup.before, moves);
+    if (c.faults.length) {
+      const why = 'exact-' + c.faults[0].split(':')[0];
+      stats.reject[why] = (stats.reject[why] || 0) + 1;
+      return false;
+    }
+  }
   stats.puzzles++;
   emit({
     fen: setup.before,
-    moves: [lan(setup), ...res.moves].join(' '),
+    moves: moves.join(' '),
+    certified,
     theme: `mateIn${res.k}`,
     k: res.k,
     ...meta,
@@ -80,12 +104,21 @@ const LOST_PLIES_TO_STOP = 8;
 // being mated, the moves the weak player weighed (its MultiPV lines) are
 // tried as setup moves: the one played first, then the others; one puzzle
 // per position at most.
+// A deep search only where the shallow one sees a big edge for the side to
+// move: a mate within four moves shows up as one.
+async function detectAt(engine, fen) {
+  const quick = await engine.search(fen, [], `depth ${PREFILTER_DEPTH}`, 1);
+  const v = quick.lines[0] ? quick.lines[0].value : 0;
+  if (v < PREFILTER_MARGIN) return quick;
+  return engine.search(fen, [], `depth ${DETECT_DEPTH}`, 1);
+}
+
 async function selfPlayGame(engine, seed, openings, emit, stats) {
   const rng = makeRng(seed);
   const params = gameParams(rng);
   const { game, book } = openingFor(rng, openings);
   await engine.newGame();
-  let detect = await engine.search(game.fen(), [], `depth ${DETECT_DEPTH}`, 1);
+  let detect = await detectAt(engine, game.fen());
   let lostPlies = 0;
   let ply = book.plies;
   while (!game.isGameOver() && ply < MAX_PLIES && lostPlies < LOST_PLIES_TO_STOP) {
@@ -93,7 +126,7 @@ async function selfPlayGame(engine, seed, openings, emit, stats) {
     const value = detect.lines[0] ? detect.lines[0].value : null;
     lostPlies = isLost(value) || (value !== null && -value < -(MATE_BASE - 1000)) ? lostPlies + 1 : 0;
     const side = params[game.turn()];
-    const playRes = await engine.search(fen, [], `depth ${side.depth}`, 4);
+    const playRes = await engine.search(fen, [], `depth ${side.depth}`, PLAY_LINES);
     const mv = chooseMove(rng, game, playRes.lines, side);
     const tried = [mv, ...playRes.lines.map((l) => l.pv[0]).filter((m) => m !== mv)];
     let nextDetect = null;
@@ -101,7 +134,7 @@ async function selfPlayGame(engine, seed, openings, emit, stats) {
     for (const [rank, m] of tried.entries()) {
       const setup = play(game, m);
       if (!setup) throw new Error(`engine move ${m} illegal in ${fen}`);
-      const d = await engine.search(game.fen(), [], `depth ${DETECT_DEPTH}`, 1);
+      const d = await detectAt(engine, game.fen());
       if (m === mv) nextDetect = d;
       if (!found && !isLost(value) && !game.isGameOver()) {
         found = await tryPosition(engine, game, setup, d, { source: 'selfplay', seed, ply, played: m === mv, rank, params, book }, emit, stats);
@@ -112,7 +145,7 @@ async function selfPlayGame(engine, seed, openings, emit, stats) {
     }
     play(game, mv);
     ply++;
-    detect = nextDetect || await engine.search(game.fen(), [], `depth ${DETECT_DEPTH}`, 1);
+    detect = nextDetect || await detectAt(engine, game.fen());
   }
   stats.games++;
 }
@@ -127,11 +160,11 @@ async function historyGame(engine, g, ref, emit, stats) {
   const from = Math.max(1, all.length - HISTORY_TAIL_PLIES);
   const replay = new Chess(all[from - 1] ? all[from - 1].before : undefined);
   await engine.newGame();
-  let prevDetect = await engine.search(replay.fen(), [], `depth ${DETECT_DEPTH}`, 1);
+  let prevDetect = await detectAt(engine, replay.fen());
   for (let i = from - 1; i < all.length; i++) {
     const setup = replay.move(all[i]);
     if (replay.isGameOver()) break;
-    const detect = await engine.search(replay.fen(), [], `depth ${DETECT_DEPTH}`, 1);
+    const detect = await detectAt(engine, replay.fen());
     const prevValue = prevDetect.lines[0] ? prevDetect.lines[0].value : null;
     if (!isLost(prevValue)) await tryPosition(engine, replay, setup, detect, { source: 'history', ref, ply: i + 1 }, emit, stats);
     prevDetect = detect;
@@ -139,4 +172,4 @@ async function historyGame(engine, g, ref, emit, stats) {
   stats.games++;
 }
 
-module.exports = { selfPlayGame, historyGame, DETECT_DEPTH };
+module.exports = { selfPlayGame, historyGame, DETECT_DEPTH, GENERATOR_VERSION };
