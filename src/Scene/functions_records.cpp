@@ -136,15 +136,23 @@ QJsonArray defaultSettingsList()
     return QJsonArray{8, 600, 0, QStringLiteral("random"), 10, 0, QStringLiteral("random")};
 }
 
+namespace {
+
+// A record file's array; empty when the file is missing, unreadable or no array.
+QJsonArray readRecordFile(const QString& name)
+{
+    const auto data = storage::readFile(storage::pathFor(name));
+    if (!data)
+        return {};
+    const QJsonDocument doc = QJsonDocument::fromJson(*data);
+    return doc.isArray() ? doc.array() : QJsonArray();
+}
+
+} // namespace
+
 void loadSettings()
 {
-    const auto data = storage::readFile(storage::pathFor(SettingsFile));
-    QJsonArray record;
-    if (data) {
-        const QJsonDocument doc = QJsonDocument::fromJson(*data);
-        if (doc.isArray())
-            record = doc.array();
-    }
+    const QJsonArray record = readRecordFile(SettingsFile);
     TableSettings = record.isEmpty() ? defaultSettingsList() : record;
 }
 
@@ -174,13 +182,7 @@ void writeSavesFile()
 
 void loadSaves()
 {
-    const auto data = storage::readFile(storage::pathFor(SavesFile));
-    QJsonArray record;
-    if (data) {
-        const QJsonDocument doc = QJsonDocument::fromJson(*data);
-        if (doc.isArray())
-            record = doc.array();
-    }
+    QJsonArray record = readRecordFile(SavesFile);
     if (record.isEmpty())
         record = QJsonArray{QString(), 0, 0};
     TableSaves = record;
