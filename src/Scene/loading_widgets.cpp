@@ -1,0 +1,106 @@
+#include "loading_widgets.h"
+
+#include "L10n.h"
+#include "config.h"
+#include "functions.h"
+#include "globals.h"
+
+#include <cmath>
+
+namespace startbar {
+namespace {
+
+constexpr double BrownHeight = 0.7;
+constexpr double BrownRadius = 4;
+constexpr double PressedAlpha = 0.5;
+constexpr double PressedLabelGrey = 0.7;
+constexpr double TextAlpha = 0.8;
+constexpr double VersionPressedGrey = 0.5;
+constexpr double BlockLeft = 0.5;  // in c, from the safe area's left edge
+constexpr double NameRow = 1.0;    // in c, below the safe area's top
+constexpr double RatingRow = 1.5;
+constexpr double ValueGap = 10;    // content units
+
+display::Color rgb(const Rgb& c, double a = 1) { return {c.r, c.g, c.b, a}; }
+
+display::Text* leftText(display::Group* parent, const QString& text, double x, double y)
+{
+    display::Text* t = newScreenText(parent, text, x, y, 0, display::Align::Left);
+    t->setAnchor(0, 0.5);
+    t->setPosition(x, y);
+    return t;
+}
+
+} // namespace
+
+double unit() { return config::safeWidth() / 8.0; }
+
+double textSize() { return std::ceil(unit() / 3.0); }
+
+double belowCentre(double squares) { return config::CenterY + squares * unit(); }
+
+widgets::Button* newBrownButton(display::Group* parent, const QString& label, double x, double y,
+                                double widthSquares, std::function<void()> onRelease)
+{
+    widgets::ButtonOptions o;
+    o.label = label;
+    o.x = x;
+    o.y = y;
+    o.width = widthSquares * unit();
+    o.height = BrownHeight * unit();
+    o.shape = widgets::ButtonOptions::Shape::RoundedRect;
+    o.cornerRadius = BrownRadius;
+    o.fillDefault = rgb(whiteColor());
+    o.fillOver = rgb(whiteColor(), PressedAlpha);
+    o.labelDefault = rgb(blackColor());
+    o.labelOver = display::grey(PressedLabelGrey);
+    o.emboss = true;
+    o.fontSize = textSize();
+    o.onRelease = std::move(onRelease);
+    return widgets::newButton(parent, o);
+}
+
+widgets::Button* newVersionBar(display::Group* parent)
+{
+    const double size = std::ceil(unit() / 4.0);
+    widgets::ButtonOptions o;
+    o.label = AppInfo;
+    o.x = config::CenterX;
+    o.y = config::safeY() + config::safeHeight() - size;
+    o.width = config::safeWidth();
+    o.height = 2 * size;
+    o.shape = widgets::ButtonOptions::Shape::Rect;
+    o.fillDefault = {0, 0, 0, 1};
+    o.fillOver = {0, 0, 0, 1};
+    o.labelDefault = {1, 1, 1, TextAlpha};
+    o.labelOver = display::grey(VersionPressedGrey);
+    o.fontSize = size;
+    return widgets::newButton(parent, o);
+}
+
+display::Text* newScreenText(display::Group* parent, const QString& text, double x, double y,
+                             double wrapWidth, display::Align align)
+{
+    display::Text* t = display::newText(parent, text, x, y, display::SystemFont, textSize(), wrapWidth, align);
+    t->setColor({1, 1, 1, TextAlpha});
+    return t;
+}
+
+AccountBlock newAccountBlock(display::Group* parent, const QString& name, const QString& rating)
+{
+    const double c = unit();
+    const double left = config::safeX() + BlockLeft * c;
+    const double nameY = config::safeY() + NameRow * c;
+    const double ratingY = config::safeY() + RatingRow * c;
+    leftText(parent, runText(QStringLiteral("Name")) + QLatin1Char(':'), left, nameY);
+    display::Text* ratingLabel = leftText(parent, runText(QStringLiteral("Rating")) + QLatin1Char(':'), left, ratingY);
+    const double valueX = left + ratingLabel->width() + ValueGap;
+    AccountBlock block;
+    block.name = leftText(parent, name, valueX, nameY);
+    block.name->setColor({1, 1, 1, 1});
+    block.rating = leftText(parent, rating, valueX, ratingY);
+    block.rating->setColor(rgb(whiteColor()));
+    return block;
+}
+
+} // namespace startbar
