@@ -44,28 +44,31 @@ PuzzleDb::~PuzzleDb() { close(); }
 bool PuzzleDb::open(const QString& path, QString* error)
 {
     close();
-    auto fail = [&](const QString& reason) {
-        if (error)
-            *error = reason;
-        close();
-        return false;
-    };
+    QString reason;
     // SQLite would create a missing file unless told to open read-only; check
     // first anyway so the reason names the file.
-    if (!QFileInfo(path).isFile())
-        return fail(QStringLiteral("no puzzle database at ") + path);
-    {
+    if (!QFileInfo(path).isFile()) {
+        reason = QStringLiteral("no puzzle database at ") + path;
+    } else {
         QSqlDatabase db = QSqlDatabase::addDatabase(Driver, m_connection);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open())
-            return fail(QStringLiteral("cannot open ") + path + QStringLiteral(": ") + db.lastError().text());
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT COUNT(*) FROM mates")) || !q.next())
-            return fail(QStringLiteral("no table mates in ") + path + QStringLiteral(": ") + q.lastError().text());
-        m_rows = q.value(0).toInt();
+        if (!db.open()) {
+            reason = QStringLiteral("cannot open ") + path + QStringLiteral(": ") + db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM mates")) && q.next())
+                m_rows = q.value(0).toInt();
+            else
+                reason = QStringLiteral("no table mates in ") + path + QStringLiteral(": ") + q.lastError().text();
+        }
     }
-    return true;
+    if (reason.isEmpty())
+        return true;
+    if (error)
+        *error = reason;
+    close();
+    return false;
 }
 
 void PuzzleDb::close()

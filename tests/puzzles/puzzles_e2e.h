@@ -1,0 +1,55 @@
+#pragma once
+// Helpers of the puzzle trainer's end-to-end tests: the app started over a
+// fixture database in a square-unit window, moves made by taps on squares,
+// and what the screen shows.
+#include "app_driver.h"
+#include "puzzle_fixture.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointF>
+#include <QStringList>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace puzzlese2e {
+
+// The window has the content's aspect, so one square is 96 units and the
+// board spans the whole width.
+inline constexpr double Square = 96;
+
+class Session {
+public:
+    // Starts the app over a database of these rows (the fixture by default).
+    bool start(const std::vector<puzzlefixture::Row>& rows = puzzlefixture::rows());
+    // Starts the app over the real resources without any puzzle database.
+    bool startWithoutDatabase();
+    AppDriver app;
+
+private:
+    puzzlefixture::Resources m_resources;
+};
+
+inline bool ok(const QJsonObject& answer) { return answer.value(QStringLiteral("ok")).toBool(); }
+bool set(AppDriver& app, const QString& name, int value);
+bool press(AppDriver& app, const QString& label);
+QJsonValue slot(AppDriver& app, int n);      // settings record in memory
+QJsonValue savedSlot(AppDriver& app, int n); // "settings.json"
+
+QPointF squareCentre(const QString& square, bool whiteAtBottom);
+// Two taps: the piece, then its target.
+bool tapMove(AppDriver& app, const QString& move, bool whiteAtBottom);
+// The piece image standing still on a square ("Art/wQ.png"), "" for none.
+QString pieceAt(AppDriver& app, const QString& square, bool whiteAtBottom);
+
+QStringList texts(AppDriver& app);
+QStringList liveLabels(AppDriver& app);
+bool waitForText(AppDriver& app, const QString& text, int timeoutMs = 5000);
+bool waitForLive(AppDriver& app, const QString& label, bool live = true, int timeoutMs = 5000);
+bool waitForPiece(AppDriver& app, const QString& square, bool whiteAtBottom, const QString& image,
+                  int timeoutMs = 5000);
+
+// Opens the trainer and waits until the setup move has been played.
+bool openTrainer(AppDriver& app);
+
+} // namespace puzzlese2e
