@@ -1,7 +1,9 @@
 // The app binary: platform first, then the app's own start-up sequence.
 #include "app.h"
 #include "config.h"
+#include "console.h"
 #include "globals.h"
+#include "http.h"
 #include "screens.h"
 #include "startup.h"
 #include "stockfish.h"
@@ -17,6 +19,11 @@ int main(int argc, char** argv)
         ServerBaseUrl = options.serverUrl;
     if (!options.stockfishPath.isEmpty())
         stockfish::setBinary(options.stockfishPath);
+    if (!options.caFile.isEmpty()) {
+        QString error;
+        if (!http::addCaCertificates(options.caFile, &error))
+            console(QStringLiteral("Cannot read the CA file ") + options.caFile + QStringLiteral(": ") + error);
+    }
     registerScreens();
     runStartup();
     return app.exec();
