@@ -11,10 +11,13 @@
 #include "globals.h"
 #include "puzzles_rules.h"
 
+#include <algorithm>
+
 using puzzlerules::Verdict;
 
 bool PuzzlesScreen::loadPuzzle(int number)
 {
+    number = std::max(1, number); // counters below 0 come only from a damaged record
     if (puzzlerules::startsOver(number)) {
         number = 1;
         setSettingsSlot(20, 0);

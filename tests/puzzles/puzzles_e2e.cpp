@@ -28,12 +28,20 @@ bool Session::start(const std::vector<puzzlefixture::Row>& rows)
         ADD_FAILURE() << "fixture database: " << error.toStdString();
         return false;
     }
-    return app.start(WindowArgs + QStringList{QStringLiteral("--resources"), m_resources.path()});
+    return app.start(WindowArgs + QStringList{QStringLiteral("--resources"), m_resources.path()}) && awaitStartScreen();
 }
 
 bool Session::startWithoutDatabase()
 {
-    return app.start(WindowArgs);
+    return app.start(WindowArgs) && awaitStartScreen();
+}
+
+bool Session::awaitStartScreen()
+{
+    // Start-up shows its first screen on a later turn of the event loop; a
+    // screen opened before that would be replaced by it.
+    return app.waitFor(QStringLiteral("screen"),
+                       [](const QJsonObject& a) { return !a.value(QStringLiteral("screen")).toString().isEmpty(); });
 }
 
 bool set(AppDriver& app, const QString& name, int value)

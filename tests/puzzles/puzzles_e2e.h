@@ -27,6 +27,7 @@ public:
     AppDriver app;
 
 private:
+    bool awaitStartScreen();
     puzzlefixture::Resources m_resources;
 };
 

@@ -18,7 +18,12 @@ using namespace puzzlereplay;
 
 namespace {
 
-const QString SourceDatabase = QStringLiteral(QUENNET_SOURCE_DIR "/resources/Scene/puzzles.db");
+// QUENNET_PUZZLE_DB checks another file (a candidate before it is put in place).
+QString sourceDatabase()
+{
+    const QString other = qEnvironmentVariable("QUENNET_PUZZLE_DB");
+    return other.isEmpty() ? QStringLiteral(QUENNET_SOURCE_DIR "/resources/Scene/puzzles.db") : other;
+}
 // Offsets 0 to PuzzleTotal: the first row is never served.
 constexpr int DatabaseRows = puzzlerules::PuzzleTotal + 1;
 constexpr int MaxReportedFaults = 20;
@@ -95,10 +100,11 @@ TEST(PuzzleReplay, FixtureRowsPlayOutAndBrokenRowsAreCaught)
 
 TEST(PuzzleReplay, EveryRowOfTheDatabase)
 {
-    if (!QFileInfo::exists(SourceDatabase))
-        GTEST_SKIP() << "resources/Scene/puzzles.db does not exist yet; nothing to replay";
+    const QString path = sourceDatabase();
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << path.toStdString() << " does not exist yet; nothing to replay";
     QString error;
-    const std::vector<Row> all = readAll(SourceDatabase, &error);
+    const std::vector<Row> all = readAll(path, &error);
     ASSERT_TRUE(error.isEmpty()) << error.toStdString();
     ASSERT_EQ(int(all.size()), DatabaseRows);
 
@@ -139,7 +145,7 @@ TEST(PuzzleReplay, EveryRowOfTheDatabase)
     // The trainer names mates in 2 and 3; both must be there.
     EXPECT_GT(themes[QStringLiteral("mateIn2")], 0);
     EXPECT_GT(themes[QStringLiteral("mateIn3")], 0);
-    const std::map<QString, int> planned = plannedCounts(SourceDatabase);
+    const std::map<QString, int> planned = plannedCounts(path);
     if (!planned.empty()) {
         EXPECT_EQ(themes, planned) << "theme counts differ from those the generator recorded";
     }
