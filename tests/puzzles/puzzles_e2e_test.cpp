@@ -187,12 +187,17 @@ TEST(PuzzlesE2E, RetryCountsNothingAndNextServesTheFollowingPuzzle)
     Session s;
     ASSERT_TRUE(s.start());
     AppDriver& app = s.app;
+    ASSERT_TRUE(set(app, QStringLiteral("LikeAppCounter"), 19));
     ASSERT_TRUE(openTrainer(app));
     playAndAwaitAnswer(app, QStringLiteral("g6g4"), QStringLiteral("e3d3"), true, KeepGoing);
     ASSERT_TRUE(waitForLive(app, Hint));
     EXPECT_TRUE(tapMove(app, QStringLiteral("g4f3"), true));
-    expectCompleted(app, QStringLiteral("Mate"), QStringLiteral("1 : 0"));
+    // The 20th completion asks for a rating.
     const int likes = slot(app, 10).toInt();
+    EXPECT_EQ(likes, 20);
+    EXPECT_TRUE(app.send(QStringLiteral("alert")).value(QStringLiteral("alert")).isObject());
+    ASSERT_TRUE(ok(app.send(QStringLiteral("alert-press 2"))));
+    expectCompleted(app, QStringLiteral("Mate"), QStringLiteral("1 : 0"));
 
     ASSERT_TRUE(press(app, Retry));
     EXPECT_FALSE(liveLabels(app).contains(Retry));
