@@ -86,13 +86,13 @@ const q = (s) => (s === null || s === undefined ? 'NULL' : `'${String(s).replace
 function writeDb(rows, out, info) {
   const sql = ['PRAGMA journal_mode=OFF;', 'BEGIN;',
     'CREATE TABLE mates (FEN TEXT, Moves TEXT, Themes TEXT);',
-    'CREATE TABLE provenance (offset INTEGER PRIMARY KEY, source TEXT, seed INTEGER, game TEXT, ply INTEGER, setup TEXT, settings TEXT, task TEXT);',
+    'CREATE TABLE provenance (offset INTEGER PRIMARY KEY, source TEXT, seed INTEGER, game TEXT, ply INTEGER, setup TEXT, settings TEXT, task TEXT, version INTEGER);',
     'CREATE TABLE generator (key TEXT PRIMARY KEY, value TEXT);'];
   rows.forEach((p, i) => {
     sql.push(`INSERT INTO mates VALUES (${q(p.fen)}, ${q(p.moves)}, ${q(p.theme)});`);
     const selfplay = p.source === 'selfplay';
     const settings = selfplay ? ['w', 'b'].map((c) => `${c}: depth ${p.params[c].depth} temperature ${p.params[c].temperature} blunder ${p.params[c].blunder}`).join('; ') : null;
-    sql.push(`INSERT INTO provenance VALUES (${i}, ${q(p.source)}, ${selfplay ? p.seed : 'NULL'}, ${q(selfplay ? `opening ${p.book.ref} (${p.book.plies} plies)` : p.ref)}, ${p.ply}, ${q(selfplay ? (p.played ? 'played' : `alternative ${p.rank}`) : 'played')}, ${q(settings)}, ${q(p.task)});`);
+    sql.push(`INSERT INTO provenance VALUES (${i}, ${q(p.source)}, ${selfplay ? p.seed : 'NULL'}, ${q(selfplay ? `opening ${p.book.ref} (${p.book.plies} plies)` : p.ref)}, ${p.ply}, ${q(selfplay ? (p.played ? 'played' : `alternative ${p.rank}`) : 'played')}, ${q(settings)}, ${q(p.task)}, ${p.version || 1});`);
   });
   for (const [k, v] of Object.entries(info)) sql.push(`INSERT INTO generator VALUES (${q(k)}, ${q(v)});`);
   sql.push('COMMIT;', 'VACUUM;');
@@ -129,7 +129,8 @@ function main() {
     tool: 'tools/puzzlegen', orderSeed: String(a.seed), tasks: String(done.size),
     candidates: String(all.length), proven: String(puzzles.length), unique: String(uniq.length), counts: JSON.stringify(counts),
     engine: stockfish.trim(), engineOptions: 'Threads 1, Hash 16',
-    detection: `depth ${DETECT_DEPTH}`, players: 'search depth, softmax temperature (cp) over 4 lines, random-move rate',
+    detection: `depth ${DETECT_DEPTH}; from version 2 only where a depth-5 search sees +700 cp or more`,
+    versions: '1: 4 lines weighed per move; 2: 6 lines weighed per move', players: 'per side: search depth, softmax temperature (cp) over the engine lines, random-move rate',
   });
   const bySource = {};
   for (const p of rows) bySource[p.source] = (bySource[p.source] || 0) + 1;

@@ -20,7 +20,7 @@ function certify(fen, moves, nodeLimit = NODE_LIMIT) {
       const stored = moves[i];
       if (r === 1) {
         const last = s.play(stored);
-        if (!last || !s.g.isCheckmate()) faults.push(`end: ${stored} does not mate`);
+        if (!last || !s.isCheckmate()) faults.push(`end: ${stored} does not mate`);
         break;
       }
       const found = s.matingMoves(r);
