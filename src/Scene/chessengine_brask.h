@@ -62,6 +62,10 @@ QStringList EngineLegalMoveTexts();
 bool EngineInCheck();
 
 // ---- Internals, shared by the engine's files, its tool and its tests ------
+// The engine is linked statically, but its code is built position-independent
+// (for Qt); hidden visibility lets the hot path reach these globals directly
+// instead of loading each address from the GOT first.
+#pragma GCC visibility push(hidden)
 namespace brask {
 
 inline constexpr int kWhite = 8;
@@ -148,6 +152,7 @@ extern uint32_t blackKeyHigh;
 // Both keys in one word (low key in the low half) for the make code: one load
 // per piece and cell instead of two.
 extern uint64_t packedPieceKeys[256][16];
+extern uint64_t packedBlackKey;
 extern AttackVector attackVectors[256];
 extern int mobilityTable[2][256];
 
@@ -215,3 +220,4 @@ QString PrincipalLineText(int move, int n);
 QString SearchProgressText(int bestMove, int score, int depth);
 
 } // namespace brask
+#pragma GCC visibility pop

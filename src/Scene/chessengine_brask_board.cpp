@@ -112,6 +112,7 @@ uint32_t pieceKeyHigh[256][16];
 uint32_t blackKeyLow = 0;
 uint32_t blackKeyHigh = 0;
 uint64_t packedPieceKeys[256][16];
+uint64_t packedBlackKey = 0;
 AttackVector attackVectors[256];
 int mobilityTable[2][256];
 
@@ -227,6 +228,7 @@ void ResetBraskGame()
         }
     blackKeyLow = uint32_t(keyGenerator());
     blackKeyHigh = uint32_t(keyGenerator());
+    packedBlackKey = uint64_t(blackKeyLow) | (uint64_t(blackKeyHigh) << 32);
 
     std::memset(mirrorCell, 0, sizeof mirrorCell);
     for (int r = 0; r < 8; ++r)

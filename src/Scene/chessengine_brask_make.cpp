@@ -110,9 +110,22 @@ bool PieceAttacksSquare(int target, int from) { return attacks(target, from); }
 bool SquareAttackedBy(int target, int colour) { return attackedBy(target, colour); }
 bool MoveUncoversCheck(int vacated, int king) { return uncovers(vacated, king); }
 
+// Moves without flag bits (no castling, en passant or promotion) are most of
+// the tree; they get their own copy of the make and take-back code without
+// those branches, which keeps its locals in registers.
+namespace {
+
+constexpr int kMoveFlagShift = 16;
+inline bool isPlainMove(int move) { return (move >> kMoveFlagShift) == 0; }
+
+// Full attack scan for the rare legality cases (king moved, or was in
+// check); kept out of line so the common path stays small.
+[[gnu::noinline]] bool attackedByScan(int target, int colour) { return attackedBy(target, colour); }
+
 // The state fields are worked on in locals and written back once: the board
 // arrays are ints too, so the compiler could not keep them in registers.
-bool ApplyMove(int move)
+template <bool Plain>
+[[gnu::always_inline]] inline bool applyMoveAs(int move)
 {
     ++applyCount;
     const int from = move & 255;
@@ -123,7 +136,7 @@ bool ApplyMove(int move)
     const int type = piece & 7;
     const int index = piece & 15;
     int victimCell = to;
-    if (move & kFlagEnPassant)
+    if (!Plain && (move & kFlagEnPassant))
         victimCell = mover == kWhite ? to + 16 : to - 16;
     const int victim = cells[victimCell];
 
@@ -136,7 +149,7 @@ bool ApplyMove(int move)
     undoBase[undoCount] = {ep, castleRights, wasInCheck, eval, hashKeyLow, hashKeyHigh, fifty, victim};
     ++undoCount;
 
-    if (move & (kFlagCastleKing | kFlagCastleQueen)) {
+    if (!Plain && (move & (kFlagCastleKing | kFlagCastleQueen))) {
         const bool kingside = move & kFlagCastleKing;
         const int step = kingside ? 1 : -1;
         if (attackedBy(from + step, other) || attackedBy(from + 2 * step, other)) {
@@ -163,14 +176,13 @@ bool ApplyMove(int move)
             newEp = mover == kWhite ? to + 16 : to - 16;
         fifty = 0;
     }
-    keys ^= packedPieceKeys[from][index] ^ packedPieceKeys[to][index]
-            ^ (uint64_t(blackKeyLow) | (uint64_t(blackKeyHigh) << 32));
+    keys ^= packedPieceKeys[from][index] ^ packedPieceKeys[to][index] ^ packedBlackKey;
     const int rights = castleRights & castleMask[size_t(from)] & castleMask[size_t(to)];
     eval -= psq(type, from, mover);
     const int slot = pieceIndex[from];
     pieceIndex[to] = slot;
     pieceList[index * 16 + slot] = to;
-    if (move & kFlagPromotion) {
+    if (!Plain && (move & kFlagPromotion)) {
         const int newType = (move & kFlagPromoKnight) ? kKnight
                             : (move & kFlagPromoQueen) ? kQueen
                             : (move & kFlagPromoBishop) ? kBishop
@@ -199,24 +211,25 @@ bool ApplyMove(int move)
     // the cells this move emptied.
     const int ownKing = kingOf(mover);
     const bool exposed = (wasInCheck || type == kKing)
-                             ? attackedBy(ownKing, other)
-                             : uncovers(from, ownKing) || ((move & kFlagEnPassant) && uncovers(victimCell, ownKing));
+                             ? attackedByScan(ownKing, other)
+                             : uncovers(from, ownKing) || (!Plain && (move & kFlagEnPassant) && uncovers(victimCell, ownKing));
     if (exposed) {
         RetractMove(move);
         return false;
     }
     const int k = kingOf(other);
-    if ((move >> 16) == 0 || (move & 0xFF0000) == kFlagEnPassant) {
-        inCheck = attacks(k, to) || uncovers(from, k) || ((move & kFlagEnPassant) && uncovers(victimCell, k));
+    if (Plain || (move & 0xFF0000) == kFlagEnPassant) {
+        inCheck = attacks(k, to) || uncovers(from, k) || (!Plain && (move & kFlagEnPassant) && uncovers(victimCell, k));
     } else {
-        inCheck = attackedBy(k, mover);
+        inCheck = attackedByScan(k, mover);
     }
     repetitionBase[undoCount - 1] = uint32_t(keys);
     move50 = fifty + 1;
     return true;
 }
 
-void RetractMove(int move)
+template <bool Plain>
+[[gnu::always_inline]] inline void retractMoveAs(int move)
 {
     const int from = move & 255;
     const int to = (move >> 8) & 255;
@@ -231,11 +244,11 @@ void RetractMove(int move)
     hashKeyHigh = r.hashKeyHigh;
     move50 = r.move50;
 
-    if (move & kFlagCastleKing)
+    if (!Plain && (move & kFlagCastleKing))
         shiftPiece(to - 1, to + 1);
-    else if (move & kFlagCastleQueen)
+    else if (!Plain && (move & kFlagCastleQueen))
         shiftPiece(to + 1, to - 2);
-    if (move & kFlagPromotion) {
+    if (!Plain && (move & kFlagPromotion)) {
         const int pawn = pieceCode(toMove, kPawn);
         cells[from] = pawn;
         removeFromList(cells[to] & 15, pieceIndex[to]);
@@ -244,7 +257,7 @@ void RetractMove(int move)
         cells[from] = cells[to];
     }
     int victimCell = to;
-    if (move & kFlagEnPassant) {
+    if (!Plain && (move & kFlagEnPassant)) {
         victimCell = toMove == kWhite ? to + 16 : to - 16;
         cells[to] = 0;
     }
@@ -253,6 +266,27 @@ void RetractMove(int move)
     pieceList[(cells[from] & 15) * 16 + pieceIndex[from]] = from;
     if (r.captured)
         appendToList(r.captured & 15, victimCell);
+}
+
+// The flagged variants live in their own functions so that their register
+// needs do not weigh on the plain ones.
+[[gnu::noinline]] bool applyFlaggedMove(int move) { return applyMoveAs<false>(move); }
+[[gnu::noinline]] void retractFlaggedMove(int move) { retractMoveAs<false>(move); }
+
+} // namespace
+
+bool ApplyMove(int move)
+{
+    if (!isPlainMove(move))
+        return applyFlaggedMove(move);
+    return applyMoveAs<true>(move);
+}
+
+void RetractMove(int move)
+{
+    if (!isPlainMove(move))
+        return retractFlaggedMove(move);
+    retractMoveAs<true>(move);
 }
 
 uint64_t Perft(int depth)
