@@ -26,5 +26,6 @@ int main(int argc, char** argv)
     }
     registerScreens();
     runStartup();
+    platform::startAutomation();
     return app.exec();
 }

@@ -116,7 +116,11 @@ void initialize(QApplication& app, const AppOptions& o)
 
     Window* w = createWindow(o.windowSize);
     w->show();
-    if (o.automation)
+}
+
+void startAutomation()
+{
+    if (current().automation)
         automation::start();
 }
 

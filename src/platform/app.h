@@ -34,8 +34,12 @@ AppOptions parseOptions(const QStringList& arguments);
 
 // Creates the window (shown), sets the documents dir (default: the platform's
 // app data dir) and the resource dir (default: "resources" beside the
-// binary), the native overrides, and starts the automation driver when asked.
+// binary) and the native overrides.
 void initialize(QApplication& app, const AppOptions& options);
+// Starts the automation driver when asked for. Called once start-up is done,
+// so that no command runs in the middle of it (start-up waits for the secure
+// storage in a local event loop).
+void startAutomation();
 const AppOptions& options();
 
 } // namespace platform

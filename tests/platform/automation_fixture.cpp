@@ -105,5 +105,6 @@ int main(int argc, char** argv)
     scenes::registerScreen("panel", [] { return std::make_unique<Panel>(); });
     platform::initialize(app, platform::parseOptions(app.arguments()));
     scenes::gotoScreen("home");
+    platform::startAutomation();
     return app.exec();
 }
