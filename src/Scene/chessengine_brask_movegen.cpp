@@ -70,7 +70,9 @@ inline void AddPawnPushes(MoveList& list, int from, int forward)
 template <int N>
 inline void pieceMoves(MoveList& list, int index, const int (&steps)[N], Mode mode, int enemy)
 {
+    // Unrolled: each step becomes an immediate offset, no loop counter.
     for (const int* p = pieceList + index * 16; *p; ++p)
+#pragma GCC unroll 8
         for (int step : steps)
             AddDirectionMoves(list, mode, *p, step, enemy);
 }
