@@ -1,5 +1,6 @@
 // Start-up as the user meets it: the real binary, its files and the keyring.
 #include "app_driver.h"
+#include "fake_server.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -112,6 +113,29 @@ TEST(Startup, SecretsAreNeverAnswered)
     }
     EXPECT_FALSE(app.send(QStringLiteral("global NoSuchGlobal")).value(QStringLiteral("ok")).toBool());
     EXPECT_EQ(app.quit(), 0);
+}
+
+TEST(Startup, TokenIsStoredNowhereOnDisk)
+{
+    AppDriver app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.send(QStringLiteral("set Token \"lip_diskCheckToken1\"")).value(QStringLiteral("ok")).toBool());
+    EXPECT_EQ(app.quit(), 0);
+    for (const QString& name : QDir(app.documentsDir()).entryList(QDir::Files))
+        EXPECT_FALSE(readDoc(app.documentsDir(), name).contains("lip_diskCheck")) << name.toStdString();
+    EXPECT_TRUE(readDoc(app.documentsDir(), QStringLiteral("saves.json")).startsWith("[\"\","));
+
+    // The next start finds it again in the secure storage and shows it to
+    // the server, and to nobody else.
+    FakeServer server;
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(app.start({QStringLiteral("--server"), server.baseUrl()}));
+    ASSERT_TRUE(app.waitFor(QStringLiteral("screen"), [&](const QJsonObject&) { return !server.log().isEmpty(); }));
+    const QJsonObject request = server.log().first().toObject();
+    EXPECT_EQ(request.value(QStringLiteral("target")).toString(), QStringLiteral("/api/account"));
+    EXPECT_TRUE(QJsonDocument(request).toJson().contains("Bearer lip_diskCheckToken"));
+    EXPECT_EQ(app.quit(), 0);
+    EXPECT_FALSE(app.stderrText().contains(QStringLiteral("lip_diskCheck")));
 }
 
 // A kill at any moment of a burst of settings changes leaves a whole record.

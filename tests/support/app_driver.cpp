@@ -32,6 +32,10 @@ bool AppDriver::start(const QStringList& extraArgs)
     m_stderr.clear();
     QStringList args{QStringLiteral("--automation"), QStringLiteral("--documents"), m_docs,
                      QStringLiteral("--resources"), resourcesPath()};
+    // Nothing reaches the internet: without a server of the test's own, the
+    // app talks to a closed port on this machine.
+    if (!extraArgs.contains(QStringLiteral("--server")))
+        args << QStringLiteral("--server") << QStringLiteral("http://127.0.0.1:1/");
     args += extraArgs;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
