@@ -162,9 +162,11 @@ void saveSettings()
     storage::writeFile(storage::pathFor(SettingsFile), json);
 }
 
+// The sign-in record belongs to its documents directory, so the token's key
+// names it too: two installs (or test runs) never share or clear each other's.
 QString tokenKey()
 {
-    return QStringLiteral("lichess-token");
+    return QStringLiteral("lichess-token:") + storage::documentsDir();
 }
 
 namespace {
