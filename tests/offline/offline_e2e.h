@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the offline screens' end-to-end tests over AppDriver.
 #include "app_driver.h"
+#include "screen_helpers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,16 +16,13 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace offlinee2e {
 
-inline bool ok(const QJsonObject& answer) { return answer.value(QStringLiteral("ok")).toBool(); }
-
-// Slot n (from 1) of the settings record in memory.
-inline QJsonValue slot(AppDriver& app, int n)
-{
-    return app.send(QStringLiteral("settings")).value(QStringLiteral("value")).toArray().at(n - 1);
-}
-
-// Slot n of "settings.json" on disk.
-QJsonValue savedSlot(AppDriver& app, int n);
+using e2e::liveLabels;
+using e2e::ok;
+using e2e::press;
+using e2e::savedSlot;
+using e2e::slot;
+using e2e::squareCentre;
+using e2e::tapMove;
 
 inline QString setCommand(const QString& name, const QJsonValue& value)
 {
@@ -38,7 +36,6 @@ inline bool set(AppDriver& app, const QString& name, const QJsonValue& value)
     return ok(app.send(setCommand(name, value)));
 }
 
-inline bool press(AppDriver& app, const QString& label) { return ok(app.send(QStringLiteral("press ") + label)); }
 
 inline bool waitForScreen(AppDriver& app, const QString& name, int timeoutMs = 5000)
 {
@@ -49,19 +46,9 @@ inline bool waitForScreen(AppDriver& app, const QString& name, int timeoutMs = 5
 
 inline bool waitForText(AppDriver& app, const QString& text, int timeoutMs = 10000)
 {
-    return app.waitFor(
-        QStringLiteral("texts"),
-        [&](const QJsonObject& a) { return a.value(QStringLiteral("texts")).toArray().contains(text); },
-        timeoutMs);
+    return e2e::waitForText(app, text, timeoutMs);
 }
 
-// Live controls that `press` can find now, by label.
-QStringList liveLabels(AppDriver& app);
-
-// Where a square ("e2") is drawn on a board centred on the content area.
-QPointF squareCentre(const QString& square, bool whiteAtBottom);
-// Taps the from-square, then the to-square of a coordinate move.
-bool tapMove(AppDriver& app, const QString& move, bool whiteAtBottom);
 // The piece image drawn on a square ("Art/wP.png"; "" for none) and its rotation.
 QString imageOn(AppDriver& app, const QString& square, bool whiteAtBottom, double* rotation = nullptr);
 // The visible text item with that text whose centre lies lowest / highest.

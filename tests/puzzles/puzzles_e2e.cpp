@@ -11,8 +11,6 @@ namespace puzzlese2e {
 namespace {
 
 const QStringList WindowArgs{QStringLiteral("--window"), QStringLiteral("768x1024")};
-constexpr double BoardTop = 512 - 4 * Square;
-constexpr double BoardLeft = 384 - 4 * Square;
 
 QJsonArray sceneItems(AppDriver& app)
 {
@@ -49,40 +47,6 @@ bool set(AppDriver& app, const QString& name, int value)
     return ok(app.send(QStringLiteral("set %1 %2").arg(name).arg(value)));
 }
 
-bool press(AppDriver& app, const QString& label) { return ok(app.send(QStringLiteral("press ") + label)); }
-
-QJsonValue slot(AppDriver& app, int n)
-{
-    return app.send(QStringLiteral("settings")).value(QStringLiteral("value")).toArray().at(n - 1);
-}
-
-QJsonValue savedSlot(AppDriver& app, int n)
-{
-    QFile f(QDir(app.documentsDir()).filePath(QStringLiteral("settings.json")));
-    if (!f.open(QIODevice::ReadOnly))
-        return QJsonValue();
-    return QJsonDocument::fromJson(f.readAll()).array().at(n - 1);
-}
-
-QPointF squareCentre(const QString& square, bool whiteAtBottom)
-{
-    const int file = square.at(0).toLatin1() - 'a'; // 0..7
-    const int rank = square.at(1).toLatin1() - '0'; // 1..8
-    const int column = whiteAtBottom ? file : 7 - file;
-    const int row = whiteAtBottom ? 8 - rank : rank - 1;
-    return {BoardLeft + (column + 0.5) * Square, BoardTop + (row + 0.5) * Square};
-}
-
-bool tapMove(AppDriver& app, const QString& move, bool whiteAtBottom)
-{
-    for (const QString& sq : {move.mid(0, 2), move.mid(2, 2)}) {
-        const QPointF p = squareCentre(sq, whiteAtBottom);
-        if (!ok(app.send(QStringLiteral("tap %1 %2").arg(p.x()).arg(p.y()))))
-            return false;
-    }
-    return true;
-}
-
 QString pieceAt(AppDriver& app, const QString& square, bool whiteAtBottom)
 {
     const QPointF c = squareCentre(square, whiteAtBottom);
@@ -101,24 +65,6 @@ QString pieceAt(AppDriver& app, const QString& square, bool whiteAtBottom)
 }
 
 QStringList texts(AppDriver& app) { return app.texts(); }
-
-QStringList liveLabels(AppDriver& app)
-{
-    QStringList labels;
-    for (const QJsonValue& v : sceneItems(app)) {
-        const QJsonObject it = v.toObject();
-        if (it.value(QStringLiteral("live")).toBool() && it.contains(QStringLiteral("text")))
-            labels.append(it.value(QStringLiteral("text")).toString());
-    }
-    return labels;
-}
-
-bool waitForText(AppDriver& app, const QString& text, int timeoutMs)
-{
-    return app.waitFor(
-        QStringLiteral("texts"),
-        [&](const QJsonObject& a) { return a.value(QStringLiteral("texts")).toArray().contains(text); }, timeoutMs);
-}
 
 bool waitForLive(AppDriver& app, const QString& label, bool live, int timeoutMs)
 {

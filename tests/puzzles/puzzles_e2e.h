@@ -4,6 +4,7 @@
 // and what the screen shows.
 #include "app_driver.h"
 #include "puzzle_fixture.h"
+#include "screen_helpers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -31,21 +32,22 @@ private:
     puzzlefixture::Resources m_resources;
 };
 
-inline bool ok(const QJsonObject& answer) { return answer.value(QStringLiteral("ok")).toBool(); }
+using e2e::liveLabels;
+using e2e::ok;
+using e2e::press;
+using e2e::savedSlot;
+using e2e::slot;
+using e2e::squareCentre;
+using e2e::tapMove;
 bool set(AppDriver& app, const QString& name, int value);
-bool press(AppDriver& app, const QString& label);
-QJsonValue slot(AppDriver& app, int n);      // settings record in memory
-QJsonValue savedSlot(AppDriver& app, int n); // "settings.json"
-
-QPointF squareCentre(const QString& square, bool whiteAtBottom);
-// Two taps: the piece, then its target.
-bool tapMove(AppDriver& app, const QString& move, bool whiteAtBottom);
 // The piece image standing still on a square ("Art/wQ.png"), "" for none.
 QString pieceAt(AppDriver& app, const QString& square, bool whiteAtBottom);
 
 QStringList texts(AppDriver& app);
-QStringList liveLabels(AppDriver& app);
-bool waitForText(AppDriver& app, const QString& text, int timeoutMs = 5000);
+inline bool waitForText(AppDriver& app, const QString& text, int timeoutMs = 5000)
+{
+    return e2e::waitForText(app, text, timeoutMs);
+}
 bool waitForLive(AppDriver& app, const QString& label, bool live = true, int timeoutMs = 5000);
 bool waitForPiece(AppDriver& app, const QString& square, bool whiteAtBottom, const QString& image,
                   int timeoutMs = 5000);

@@ -1,0 +1,29 @@
+#pragma once
+// What the screens' end-to-end tests do through AppDriver: press controls,
+// tap moves on the board, read the settings record and the visible texts.
+#include "app_driver.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QPointF>
+#include <QStringList>
+
+namespace e2e {
+
+inline bool ok(const QJsonObject& answer) { return answer.value(QStringLiteral("ok")).toBool(); }
+inline bool press(AppDriver& app, const QString& label) { return ok(app.send(QStringLiteral("press ") + label)); }
+
+QJsonValue slot(AppDriver& app, int n);      // slot n (from 1) of the record in memory
+QJsonValue savedSlot(AppDriver& app, int n); // slot n of "settings.json" on disk
+
+// Labels of the live controls that `press` can find now.
+QStringList liveLabels(AppDriver& app);
+bool waitForText(AppDriver& app, const QString& text, int timeoutMs);
+
+// Where a square ("e2") is drawn on a board centred on the content area with
+// squares of one eighth of the content width (a window of the content's aspect).
+QPointF squareCentre(const QString& square, bool whiteAtBottom);
+// Taps the from-square, then the to-square of a coordinate move.
+bool tapMove(AppDriver& app, const QString& move, bool whiteAtBottom);
+
+} // namespace e2e
