@@ -14,7 +14,7 @@ const { makeRng } = require('./lib/rng');
 const { orderPuzzles } = require('./lib/order');
 const { DETECT_DEPTH } = require('./lib/mining');
 
-const THEME_SHARE = { mateIn1: 0.10, mateIn2: 0.42, mateIn3: 0.36, mateIn4: 0.12 };
+const THEME_SHARE = { mateIn1: 0.12, mateIn2: 0.45, mateIn3: 0.35, mateIn4: 0.08 };
 
 function args() {
   const a = { work: '/work/puzzlework', out: path.resolve(__dirname, '../../resources/Scene/puzzles.db'),
