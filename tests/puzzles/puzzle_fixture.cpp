@@ -67,7 +67,7 @@ bool writeDatabase(const QString& path, const std::vector<Row>& dbRows, QString*
 
 QString Resources::databasePath() const { return QDir(path()).filePath(QStringLiteral("Scene/puzzles.db")); }
 
-bool Resources::build(const std::vector<Row>& dbRows, QString* error)
+void Resources::buildWithoutDatabase()
 {
     const QDir real(QStringLiteral(QUENNET_RESOURCES_DIR));
     const QDir mine(path());
@@ -81,6 +81,11 @@ bool Resources::build(const std::vector<Row>& dbRows, QString* error)
         if (entry.fileName() != QLatin1String("puzzles.db"))
             QFile::link(entry.absoluteFilePath(), mine.filePath(QStringLiteral("Scene/") + entry.fileName()));
     }
+}
+
+bool Resources::build(const std::vector<Row>& dbRows, QString* error)
+{
+    buildWithoutDatabase();
     return writeDatabase(databasePath(), dbRows, error);
 }
 

@@ -35,6 +35,8 @@ bool writeDatabase(const QString& path, const std::vector<Row>& rows, QString* e
 class Resources {
 public:
     bool build(const std::vector<Row>& dbRows, QString* error = nullptr);
+    // The real resources, but no puzzle database at all.
+    void buildWithoutDatabase();
     QString path() const { return m_dir.path(); }
     QString databasePath() const;
 

@@ -31,7 +31,8 @@ bool Session::start(const std::vector<puzzlefixture::Row>& rows)
 
 bool Session::startWithoutDatabase()
 {
-    return app.start(WindowArgs) && awaitStartScreen();
+    m_resources.buildWithoutDatabase();
+    return app.start(WindowArgs + QStringList{QStringLiteral("--resources"), m_resources.path()}) && awaitStartScreen();
 }
 
 bool Session::awaitStartScreen()
