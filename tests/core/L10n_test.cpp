@@ -26,7 +26,7 @@ const char* const ScreenKeys[] = {
     "Human Game", "Increment in seconds", "Interface language", "Internet search...", "Last Games",
     "left the game", "Level", "Loading...", "Main screen", "Mate", "Mate in 2 moves",
     "Mate in 3 moves", "Me", "Menu", "Minutes per side", "Mode", "More Apps", "Name", "New Game",
-    "No", "No Gamers", "No Games", "Not now", "Offer draw", "offers draw", "Offline", "OK", "Play",
+    "No", "No Gamers", "No Games", "No puzzles found", "Not now", "Offer draw", "offers draw", "Offline", "OK", "Play",
     "Play Offline", "Play with Computer", "Play with Human", "Prepare...", "Preparing...",
     "Puzzles", "Random", "Rate the app", "Rated", "Rating", "Rating range", "Resign", "resigned",
     "Run the program", "Search for an opponent...", "Select Interface Language",
