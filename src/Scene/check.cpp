@@ -7,7 +7,7 @@
 QString checkReportLine(const http::AnswerEvent& event)
 {
     if (event.isError)
-        return networkErrorLine(requestSpec(RequestId::StreamCheck).label, event.response);
+        return networkErrorLine(requestRow(RequestId::StreamCheck).label, event.response);
     const bool sized = event.bytesEstimated > 0;
     if (event.phase == QLatin1String("began"))
         return sized ? QStringLiteral("Download starting, estimated size: %1").arg(event.bytesEstimated)
@@ -26,8 +26,8 @@ void CheckScreen::create(display::Group*, const QJsonObject&)
     const std::optional<QString> url = requestUrl(ServerBaseUrl, RequestId::StreamCheck, {{"gameId", numGame}});
     if (!url)
         return;
-    const RequestSpec& spec = requestSpec(RequestId::StreamCheck);
+    const RequestRow& req = requestRow(RequestId::StreamCheck);
     // Never cancelled: the download runs on after the screen.
-    http::downloadToFile(*url, headerRecord(spec.headers, bearer), spec.target,
+    http::downloadToFile(*url, headerRecord(req.headers, bearer), req.target,
                          [](const http::AnswerEvent& event) { console(checkReportLine(event)); });
 }

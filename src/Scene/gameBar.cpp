@@ -55,7 +55,7 @@ double boardLeft() { return config::CenterX - BoardHalf * unit(); }
 double boardRight() { return config::CenterX + BoardHalf * unit(); }
 
 GameBar::GameBar(display::Group* parent, const std::vector<BarButton>& buttons)
-    : m_parent(parent), m_specs(buttons), m_buttons(buttons.size()), m_stashed(buttons.size(), false)
+    : m_parent(parent), m_layout(buttons), m_buttons(buttons.size()), m_stashed(buttons.size(), false)
 {
     for (int i = 0; i < count(); ++i)
         build(i);
@@ -63,16 +63,16 @@ GameBar::GameBar(display::Group* parent, const std::vector<BarButton>& buttons)
 
 void GameBar::build(int i)
 {
-    const BarButton& spec = m_specs[size_t(i)];
+    const BarButton& def = m_layout[size_t(i)];
     const double c = unit();
-    const double w = (spec.small ? SmallButtonSide : MenuButtonWidth) * c;
+    const double w = (def.small ? SmallButtonSide : MenuButtonWidth) * c;
     const double h = SmallButtonSide * c;
-    widgets::ButtonOptions o = buttonLook(spec.label, config::CenterX + spec.offset * c, barY(), w, h);
-    if (spec.mono)
+    widgets::ButtonOptions o = buttonLook(def.label, config::CenterX + def.offset * c, barY(), w, h);
+    if (def.mono)
         o.font = MonoFont;
-    o.onRelease = spec.onRelease;
+    o.onRelease = def.onRelease;
     widgets::TwinButton& b = m_buttons[size_t(i)];
-    if (spec.twin) {
+    if (def.twin) {
         b = widgets::newTwinButton(m_parent, o);
         b.grey->setVisible(false);
     } else {
@@ -133,7 +133,7 @@ void GameBar::relabel(int i, const QString& label)
     b.live->removeSelf();
     if (b.grey)
         b.grey->removeSelf();
-    m_specs[size_t(i)].label = label;
+    m_layout[size_t(i)].label = label;
     build(i);
     setShown(i, shown);
     setTwinShown(i, twinShown);

@@ -63,7 +63,7 @@ public:
 private:
     void build(int i);
     display::Group* m_parent;
-    std::vector<BarButton> m_specs;
+    std::vector<BarButton> m_layout;
     std::vector<widgets::TwinButton> m_buttons;
     std::vector<bool> m_stashed;
 };

@@ -77,9 +77,9 @@ void LoadingScreen::create(display::Group* view, const QJsonObject&)
     http::Headers headers;
     if (!Token.isEmpty()) {
         bearer = QStringLiteral("Bearer ") + Token.chopped(1);
-        headers = headerRecord(requestSpec(RequestId::LoadingAccount).headers, bearer);
+        headers = headerRecord(requestRow(RequestId::LoadingAccount).headers, bearer);
     }
-    m_request = http::request(QStringLiteral("GET"), ServerBaseUrl + requestSpec(RequestId::LoadingAccount).path,
+    m_request = http::request(QStringLiteral("GET"), ServerBaseUrl + requestRow(RequestId::LoadingAccount).path,
                               headers, {}, [this](const http::AnswerEvent& answer) {
                                   m_request = 0;
                                   onAnswer(answer);

@@ -13,10 +13,10 @@ const QString Post = QStringLiteral("POST");
 const QString Delete = QStringLiteral("DELETE");
 const QString GameStream = QStringLiteral("api/board/game/stream/{gameId}");
 
-const std::array<RequestSpec, 19>& table()
+const std::array<RequestRow, 19>& table()
 {
     using R = RequestId;
-    static const std::array<RequestSpec, 19> rows{{
+    static const std::array<RequestRow, 19> rows{{
         {R::LoadingAccount, Get, "api/account", "A", "", "", false, false},
         {R::LobbyAccount, Get, "api/account", "AF", "", "Get Account", true, false},
         {R::SslAccount, Get, "api/account", "", "", "", false, false},
@@ -76,7 +76,7 @@ bool plainFormText(const QString& text)
 
 } // namespace
 
-const RequestSpec& requestSpec(RequestId id)
+const RequestRow& requestRow(RequestId id)
 {
     return table().at(static_cast<size_t>(id) - 1);
 }
@@ -104,18 +104,18 @@ std::optional<QString> checkedParam(ParamKind kind, const QString& value)
 
 std::optional<QString> requestUrl(const QString& base, RequestId id, const QList<PathParam>& params)
 {
-    QString path = requestSpec(id).path;
+    QString path = requestRow(id).path;
     for (const PathParam& param : params) {
         const std::optional<QString> checked = checkedParam(kindOf(param.name), param.value);
         if (!checked) {
             console(QStringLiteral("Refused %1 for %2: \"%3\"")
-                        .arg(param.name, requestSpec(id).path, param.value.left(MaxShownRefused)));
+                        .arg(param.name, requestRow(id).path, param.value.left(MaxShownRefused)));
             return std::nullopt;
         }
         path.replace(QLatin1Char('{') + param.name + QLatin1Char('}'), *checked);
     }
     if (path.contains(QLatin1Char('{'))) {
-        console(QStringLiteral("Missing parameter for %1").arg(requestSpec(id).path));
+        console(QStringLiteral("Missing parameter for %1").arg(requestRow(id).path));
         return std::nullopt;
     }
     return base + path;
@@ -148,9 +148,9 @@ QString networkErrorLine(const QString& label, const QString& errorText)
 
 void printNetworkError(RequestId id, const QString& errorText)
 {
-    const RequestSpec& spec = requestSpec(id);
-    if (spec.printsError)
-        console(networkErrorLine(spec.label, errorText));
+    const RequestRow& req = requestRow(id);
+    if (req.printsError)
+        console(networkErrorLine(req.label, errorText));
 }
 
 namespace {

@@ -33,7 +33,7 @@ enum class RequestId {
     StreamCheck = 19,
 };
 
-struct RequestSpec {
+struct RequestRow {
     RequestId id;
     QString method;
     QString path;     // relative to ServerBaseUrl, parameters as {gameId} etc.
@@ -44,7 +44,7 @@ struct RequestSpec {
     bool resent;      // sent again after each transport error
 };
 
-const RequestSpec& requestSpec(RequestId id);
+const RequestRow& requestRow(RequestId id);
 
 // --- Header records. letters picks A, F, J, V in that order; A carries the
 // given bearer value. The record never reaches a console line.

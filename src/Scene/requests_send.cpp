@@ -77,7 +77,7 @@ void onEvent(ResendId id, const http::AnswerEvent& event)
         onTransportError(id, event.response);
         return;
     }
-    const bool download = !requestSpec(chain.id).target.isEmpty();
+    const bool download = !requestRow(chain.id).target.isEmpty();
     const bool finalEvent = !download || event.phase == QLatin1String("ended");
     if (event.phase == QLatin1String("began") || !download) {
         chain.failures = 0;
@@ -99,11 +99,11 @@ void startAttempt(ResendId id)
 {
     Chain& chain = chains().at(id);
     auto listener = [id](const http::AnswerEvent& event) { onEvent(id, event); };
-    const RequestSpec& spec = requestSpec(chain.id);
+    const RequestRow& req = requestRow(chain.id);
     chain.rateLimited = false;
-    chain.attempt = spec.target.isEmpty()
-                        ? http::request(spec.method, chain.url, chain.headers, chain.body, listener)
-                        : http::downloadToFile(chain.url, chain.headers, spec.target, listener);
+    chain.attempt = req.target.isEmpty()
+                        ? http::request(req.method, chain.url, chain.headers, chain.body, listener)
+                        : http::downloadToFile(chain.url, chain.headers, req.target, listener);
 }
 
 } // namespace

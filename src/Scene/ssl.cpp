@@ -44,8 +44,8 @@ void SslScreen::onPress()
         m_pageOpened = true;
         return;
     }
-    const RequestSpec& spec = requestSpec(RequestId::SslAccount);
-    m_requests.push_back(http::request(spec.method, ServerBaseUrl + spec.path, {}, {},
+    const RequestRow& req = requestRow(RequestId::SslAccount);
+    m_requests.push_back(http::request(req.method, ServerBaseUrl + req.path, {}, {},
                                        [](const http::AnswerEvent& answer) {
                                            scenes::gotoScreen(certificateStillMissing(answer)
                                                                   ? QStringLiteral("ssl")

@@ -75,16 +75,16 @@ TEST_F(HttpTest, RequestsGoOutByteForByte)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         server->reset();
-        const RequestSpec& spec = requestSpec(row.id);
-        const http::Headers headers = headerRecord(spec.headers, row.bearerValue);
+        const RequestRow& req = requestRow(row.id);
+        const http::Headers headers = headerRecord(req.headers, row.bearerValue);
         Collected got;
-        http::request(spec.method, *requestUrl(server->baseUrl(), row.id, row.params), headers, row.body,
+        http::request(req.method, *requestUrl(server->baseUrl(), row.id, row.params), headers, row.body,
                       got.listener());
         ASSERT_TRUE(waitUntil([&] { return got.ended(); }));
         const QJsonArray log = server->log();
         ASSERT_EQ(log.size(), 1);
         const QJsonObject entry = log[0].toObject();
-        EXPECT_EQ(entry["method"].toString(), spec.method);
+        EXPECT_EQ(entry["method"].toString(), req.method);
         EXPECT_EQ(entry["target"].toString(), QString::fromLatin1(row.target));
         EXPECT_EQ(entry["body"].toString().toUtf8(), row.body);
         expectExactHeaders(entry, headers);

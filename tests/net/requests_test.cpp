@@ -112,13 +112,13 @@ TEST_F(RequestsTest, ConsoleLinesOfTransportErrors)
 
 TEST_F(RequestsTest, TableRowsThatLaterScreensRelyOn)
 {
-    EXPECT_EQ(requestSpec(RequestId::PlayerList).target, "players.txt");
-    EXPECT_EQ(requestSpec(RequestId::StreamCheck).target, "zentra.txt");
-    EXPECT_EQ(requestSpec(RequestId::GetToken).headers, "FJ");
-    EXPECT_EQ(requestSpec(RequestId::DeleteToken).method, "DELETE");
+    EXPECT_EQ(requestRow(RequestId::PlayerList).target, "players.txt");
+    EXPECT_EQ(requestRow(RequestId::StreamCheck).target, "zentra.txt");
+    EXPECT_EQ(requestRow(RequestId::GetToken).headers, "FJ");
+    EXPECT_EQ(requestRow(RequestId::DeleteToken).method, "DELETE");
     for (RequestId id : {RequestId::StreamGameStart, RequestId::StreamGame, RequestId::GameMove,
                          RequestId::GameResign, RequestId::DrawYes, RequestId::DrawNo, RequestId::GetToken})
-        EXPECT_TRUE(requestSpec(id).resent) << static_cast<int>(id);
-    EXPECT_FALSE(requestSpec(RequestId::StreamEvent).resent);
-    EXPECT_FALSE(requestSpec(RequestId::StreamCheck).resent);
+        EXPECT_TRUE(requestRow(id).resent) << static_cast<int>(id);
+    EXPECT_FALSE(requestRow(RequestId::StreamEvent).resent);
+    EXPECT_FALSE(requestRow(RequestId::StreamCheck).resent);
 }
