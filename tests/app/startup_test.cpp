@@ -138,6 +138,27 @@ TEST(Startup, TokenIsStoredNowhereOnDisk)
     EXPECT_FALSE(app.stderrText().contains(QStringLiteral("lip_diskCheck")));
 }
 
+// A token with less than a day left is not used at start-up, and the record
+// itself stays as it was.
+TEST(Startup, TokenWithLessThanADayLeftIsDropped)
+{
+    AppDriver app;
+    ASSERT_TRUE(app.start());
+    ASSERT_TRUE(app.send(QStringLiteral("set Token \"lip_shortLivedToken1\"")).value(QStringLiteral("ok")).toBool());
+    EXPECT_EQ(app.quit(), 0);
+    const QByteArray shortLived =
+        QStringLiteral("[\"\",86399,%1]").arg(QDateTime::currentSecsSinceEpoch()).toUtf8();
+    writeDoc(app.documentsDir(), QStringLiteral("saves.json"), shortLived);
+
+    FakeServer server;
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(app.start({QStringLiteral("--server"), server.baseUrl()}));
+    ASSERT_TRUE(app.waitFor(QStringLiteral("screen"), [&](const QJsonObject&) { return !server.log().isEmpty(); }));
+    EXPECT_FALSE(QJsonDocument(server.log().first().toObject()).toJson().contains("lip_shortLived"));
+    EXPECT_EQ(app.quit(), 0);
+    EXPECT_EQ(readDoc(app.documentsDir(), QStringLiteral("saves.json")), shortLived);
+}
+
 // A kill at any moment of a burst of settings changes leaves a whole record.
 TEST(Startup, KilledDuringSettingsBurstKeepsAWholeRecord)
 {
