@@ -15,14 +15,8 @@ bool isUnmovedRook(const PieceBoard& board, int sq, bool own)
 std::vector<int> King::legalMoves(const PieceBoard& board) const
 {
     std::vector<int> out;
-    slide(board, 9, 1, 1, out);
-    slide(board, 7, 1, 1, out);
-    slide(board, -9, -1, 1, out);
-    slide(board, -7, -1, 1, out);
-    slide(board, 1, 0, 1, out);
-    slide(board, -1, 0, 1, out);
-    slide(board, 8, AnyRow, 1, out);
-    slide(board, -8, AnyRow, 1, out);
+    slideDiagonals(board, 1, out);
+    slideStraight(board, 1, out);
     if (!isNotMoved || board.player.isChecked)
         return out;
 

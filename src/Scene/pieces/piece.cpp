@@ -31,6 +31,22 @@ bool Piece::canEnter(const PieceBoard& board, int target) const
     return entry.empty() || entry.piece->own != own;
 }
 
+void Piece::slideDiagonals(const PieceBoard& board, int reach, std::vector<int>& out) const
+{
+    slide(board, 9, 1, reach, out);
+    slide(board, 7, 1, reach, out);
+    slide(board, -9, -1, reach, out);
+    slide(board, -7, -1, reach, out);
+}
+
+void Piece::slideStraight(const PieceBoard& board, int reach, std::vector<int>& out) const
+{
+    slide(board, 1, 0, reach, out);
+    slide(board, -1, 0, reach, out);
+    slide(board, 8, AnyRow, reach, out);
+    slide(board, -8, AnyRow, reach, out);
+}
+
 void Piece::slide(const PieceBoard& board, int step, int rowStep, int reach, std::vector<int>& out) const
 {
     const int startRow = squareRow(id);

@@ -97,8 +97,11 @@ protected:
     // The common target test: on the board and not holding an own piece.
     bool canEnter(const PieceBoard& board, int target) const;
     // Adds the targets of up to `reach` steps of `step`; `rowStep` is the row
-    // change each step must make (0: stay in the row, -9: any row).
+    // change each step must make (0: stay in the row, AnyRow: not tested).
     void slide(const PieceBoard& board, int step, int rowStep, int reach, std::vector<int>& out) const;
+    // The four diagonals and the four straight lines, up to `reach` steps.
+    void slideDiagonals(const PieceBoard& board, int reach, std::vector<int>& out) const;
+    void slideStraight(const PieceBoard& board, int reach, std::vector<int>& out) const;
 };
 
 // Any piece of side `mover`'s opponents attacks a king (the mover's own).
