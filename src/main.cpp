@@ -2,6 +2,9 @@
 #include "app.h"
 #include "config.h"
 #include "console.h"
+#include "automation.h"
+#include "chessengine_brask.h"
+#include "global_registry.h"
 #include "globals.h"
 #include "http.h"
 #include "screens.h"
@@ -24,6 +27,10 @@ int main(int argc, char** argv)
         if (!http::addCaCertificates(options.caFile, &error))
             console(QStringLiteral("Cannot read the CA file ") + options.caFile + QStringLiteral(": ") + error);
     }
+    // The platform knows nothing of the app: hand it what it reaches.
+    automation::setGlobalLookup(findGlobal);
+    automation::setSettingsRecord([] { return QJsonValue(TableSettings); });
+    stockfish::setFullFenSource(EngineFullFen);
     registerScreens();
     runStartup();
     platform::startAutomation();

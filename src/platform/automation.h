@@ -3,9 +3,24 @@
 // answer line per command on standard output (see the automation contract).
 #include <QJsonObject>
 #include <QString>
+#include <QJsonValue>
 #include <functional>
 
 namespace automation {
+
+// A global of the app that the `global` and `set` commands reach by name.
+struct Global {
+    QString name;
+    std::function<QJsonValue()> get;
+    std::function<bool(const QJsonValue&)> set; // false: wrong type
+    bool secret = false;                        // can be set, never read
+};
+
+// The app hands the driver its globals and its settings record at start-up;
+// the platform knows nothing of either. Without them every lookup fails and
+// the record reads as an empty array.
+void setGlobalLookup(std::function<const Global*(const QString&)> find);
+void setSettingsRecord(std::function<QJsonValue()> record);
 
 // Starts reading standard input. Standard output then carries only answers:
 // whatever else writes to it goes to standard error. End of input quits.

@@ -4,7 +4,6 @@
 
 #include "display.h"
 #include "events.h"
-#include "globals.h"
 #include "native.h"
 #include "scenes.h"
 #include "window.h"
@@ -21,6 +20,23 @@ using Done = std::function<void(const QJsonObject&)>;
 
 constexpr int DragStepMs = 16;
 constexpr int MaxWaitMs = 600000;
+
+std::function<const Global*(const QString&)>& globalLookup()
+{
+    static std::function<const Global*(const QString&)> find;
+    return find;
+}
+
+std::function<QJsonValue()>& settingsRecord()
+{
+    static std::function<QJsonValue()> record;
+    return record;
+}
+
+const Global* findGlobal(const QString& name)
+{
+    return globalLookup() ? globalLookup()(name) : nullptr;
+}
 
 QJsonObject ok() { return {{"ok", true}}; }
 QJsonObject fail(const QString& error) { return {{"ok", false}, {"error", error}}; }
@@ -94,7 +110,7 @@ void drag(const double* v, const Done& done)
 
 QJsonObject global(const QString& name)
 {
-    const GlobalEntry* entry = findGlobal(name);
+    const Global* entry = findGlobal(name);
     if (!entry)
         return fail(QStringLiteral("unknown global ") + name);
     if (entry->secret)
@@ -104,7 +120,7 @@ QJsonObject global(const QString& name)
 
 QJsonObject setGlobal(const QString& name, const QString& json)
 {
-    const GlobalEntry* entry = findGlobal(name);
+    const Global* entry = findGlobal(name);
     if (!entry)
         return fail(QStringLiteral("unknown global ") + name);
     QJsonValue value;
@@ -218,7 +234,7 @@ void execute(const QString& line, Done done)
     if (cmd == QLatin1String("set") && words.size() >= 3)
         return done(setGlobal(words[1], rest(line, 2)));
     if (cmd == QLatin1String("settings") && words.size() == 1)
-        return done({{"ok", true}, {"value", TableSettings}});
+        return done({{"ok", true}, {"value", settingsRecord() ? settingsRecord()() : QJsonValue(QJsonArray())}});
     if (cmd == QLatin1String("open") && words.size() >= 2)
         return done(open(words[1], rest(line, 2)));
     if (cmd == QLatin1String("event") && words.size() == 2)
@@ -237,6 +253,16 @@ void execute(const QString& line, Done done)
                                    "event", "alert", "alert-press", "opened", "quit"};
     done(fail(known.contains(cmd) ? QStringLiteral("bad arguments for ") + cmd
                                   : QStringLiteral("unknown command")));
+}
+
+void setGlobalLookup(std::function<const Global*(const QString&)> find)
+{
+    globalLookup() = std::move(find);
+}
+
+void setSettingsRecord(std::function<QJsonValue()> record)
+{
+    settingsRecord() = std::move(record);
 }
 
 } // namespace automation

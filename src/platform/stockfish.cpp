@@ -1,6 +1,5 @@
 #include "stockfish.h"
 
-#include "chessengine_brask.h"
 #include "console.h"
 #include "stockfish_process.h"
 #include "uci.h"
@@ -35,15 +34,21 @@ detail::EngineDriver* driver()
 // The engine FEN leaves out the en-passant square; without it the engine
 // never sees such a capture. When the command names the engine's current
 // position, send the engine's own full FEN instead.
+std::function<QString()>& fullFenSource()
+{
+    static std::function<QString()> source;
+    return source;
+}
+
 uci::FenResult requestFen(const QString& command)
 {
     uci::FenResult result = uci::fenFromCommand(command);
     if (!result.ok())
         return result;
     const QString sent = command.mid(int(qstrlen(uci::PositionFenPrefix)));
-    if (uci::fieldCount(sent) != 3)
+    if (uci::fieldCount(sent) != 3 || !fullFenSource())
         return result;
-    const QString full = EngineFullFen();
+    const QString full = fullFenSource()();
     if (uci::leadingFields(full, 3) != uci::leadingFields(sent, 3))
         return result;
     uci::FenResult engine = uci::sanitizeFen(full);
@@ -51,6 +56,11 @@ uci::FenResult requestFen(const QString& command)
 }
 
 } // namespace
+
+void setFullFenSource(std::function<QString()> currentFullFen)
+{
+    fullFenSource() = std::move(currentFullFen);
+}
 
 void setFen(int skill, int seconds, const QString& command)
 {

@@ -2,6 +2,7 @@
 // The Stockfish engine module: best moves from a UCI engine process.
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 
 namespace stockfish {
 
@@ -21,6 +22,11 @@ void setFen(int skill, int seconds, const QString& command);
 void setBinary(const QString& path);
 // The binary the next start uses.
 QString binary();
+
+// The app's position engine, as a full FEN with its en-passant square; the
+// module asks it whenever a command names the engine's current position. Set
+// at start-up; without it commands go out as given.
+void setFullFenSource(std::function<QString()> currentFullFen);
 
 // The module's name, as screens load it.
 QString name();

@@ -6,7 +6,9 @@ standard output is "PORT <n> CONTROL <m>": the app's port (TLS with --cert)
 and a plain HTTP port for the tests (both answer everything).
 
 Requests to the server's paths are answered by a scripted response when one is
-queued for "METHOD /path" (query ignored), else by the built-in answers below.
+queued for "METHOD /path" (query ignored), else by the endpoints that the
+routes_<area>.py modules register (see routes.py), else by the built-in
+answers below.
 Every such request is logged. Paths under /_control/ steer the server and are
 never logged:
 
@@ -43,6 +45,16 @@ from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
 from urllib.parse import urlsplit
 
 import fixtures
+import routes
+
+
+def load_route_modules():
+    """Imports every routes_<area>.py beside this file; each registers its endpoints."""
+    import importlib
+    import pathlib
+    here = pathlib.Path(__file__).resolve().parent
+    for path in sorted(here.glob("routes_*.py")):
+        importlib.import_module(path.stem)
 
 NDJSON = "application/x-ndjson"
 JSON = "application/json"
@@ -134,6 +146,11 @@ class Handler(BaseHTTPRequestHandler):
             STATE.log.append(entry)
         script = STATE.next_script(self.command, split.path)
         if script is None:
+            token = bearer_token(self.headers)
+            with STATE.lock:
+                user = STATE.tokens.get(token) if token else None
+            script = routes.find(self, self.command, split.path, split.query, body, user, token)
+        if script is None:
             script = builtin(self.command, split.path, self.headers)
         try:
             self.respond(script)
@@ -155,6 +172,8 @@ class Handler(BaseHTTPRequestHandler):
         args = json.loads(body or b"{}")
         if name == "reset":
             STATE.reset()
+            for fn in routes.RESETS:
+                fn()
         elif name == "tokens":
             with STATE.lock:
                 STATE.tokens.update(args)
@@ -179,6 +198,9 @@ class Handler(BaseHTTPRequestHandler):
             with STATE.lock:
                 listening = [n for n, c in STATE.channels.items() if c.listeners > 0]
                 return self.send_simple(200, {"open": STATE.open_streams, "channels": listening})
+        elif name in routes.CONTROLS:
+            answer = routes.CONTROLS[name](args)
+            return self.send_simple(200, {"ok": True} if answer is None else answer)
         else:
             return self.send_simple(404, fixtures.NOT_FOUND)
         self.send_simple(200, {"ok": True})
@@ -186,6 +208,8 @@ class Handler(BaseHTTPRequestHandler):
     # --- answers
 
     def respond(self, script):
+        if script.get("custom"):
+            return script["custom"](self)
         if script.get("delayMs"):
             time.sleep(script["delayMs"] / 1000)
         if script.get("abort"):
@@ -279,10 +303,14 @@ class Handler(BaseHTTPRequestHandler):
         self.connection.close()
 
 
-def builtin(method, path, headers):
-    """What the server answers when no script is queued."""
+def bearer_token(headers):
     auth = headers.get("Authorization", "")
-    token = auth[len("Bearer "):] if auth.startswith("Bearer ") else None
+    return auth[len("Bearer "):] if auth.startswith("Bearer ") else None
+
+
+def builtin(method, path, headers):
+    """What the server answers when no script or route takes the request."""
+    token = bearer_token(headers)
     with STATE.lock:
         user = STATE.tokens.get(token) if token else None
     if method == "GET" and path == "/api/account":
@@ -304,6 +332,7 @@ class Server(ThreadingHTTPServer):
 
 
 def main():
+    load_route_modules()
     parser = argparse.ArgumentParser()
     parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--cert")

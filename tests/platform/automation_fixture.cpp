@@ -1,14 +1,15 @@
 // A small app of test screens driven by the real automation driver, for the
 // automation contract's end-to-end tests.
 #include "app.h"
+#include "automation.h"
 #include "display.h"
 #include "events.h"
-#include "globals.h"
 #include "native.h"
 #include "scenes.h"
 #include "widgets.h"
 
 #include <QApplication>
+#include <QJsonArray>
 
 namespace {
 
@@ -94,12 +95,52 @@ public:
     }
 };
 
+
+
+// Two globals of the kinds the driver must handle: a secret and a value
+// mirrored into a settings record.
+QString fixtureBearer;
+QJsonArray fixtureSettings = [] {
+    QJsonArray a;
+    for (int i = 0; i < 24; ++i)
+        a.append(QJsonValue());
+    a[22] = 1;
+    return a;
+}();
+
+const automation::Global* fixtureGlobal(const QString& name)
+{
+    static const std::vector<automation::Global> globals = {
+        {"bearer", [] { return QJsonValue(fixtureBearer); },
+         [](const QJsonValue& v) {
+             if (!v.isString())
+                 return false;
+             fixtureBearer = v.toString();
+             return true;
+         },
+         true},
+        {"SoundOn", [] { return fixtureSettings.at(22); },
+         [](const QJsonValue& v) {
+             if (!v.isDouble())
+                 return false;
+             fixtureSettings[22] = v.toInt();
+             return true;
+         },
+         false},
+    };
+    for (const auto& g : globals)
+        if (g.name == name)
+            return &g;
+    return nullptr;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    resetGlobals();
+    automation::setGlobalLookup(fixtureGlobal);
+    automation::setSettingsRecord([] { return QJsonValue(fixtureSettings); });
     scenes::registerScreen("home", [] { return std::make_unique<Home>(); });
     scenes::registerScreen("second", [] { return std::make_unique<Second>(); });
     scenes::registerScreen("panel", [] { return std::make_unique<Panel>(); });

@@ -1,6 +1,8 @@
 #pragma once
 // Shared functions of every screen and board: records, palette, geometry,
 // clock text, level mapping, outward links and the rate-the-app prompt.
+#include "settings_slots.h"
+
 #include <QString>
 
 // --- Records (files in the documents directory).

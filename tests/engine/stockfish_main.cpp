@@ -1,3 +1,6 @@
+#include "chessengine_brask.h"
+#include "stockfish.h"
+
 #include <QCoreApplication>
 #include <gtest/gtest.h>
 
@@ -5,6 +8,7 @@
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    stockfish::setFullFenSource(EngineFullFen); // as the app links them at start-up
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

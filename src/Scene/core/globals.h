@@ -5,7 +5,6 @@
 #include <QJsonValue>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 namespace audio { class Sound; }
@@ -73,13 +72,3 @@ extern std::unique_ptr<audio::Sound> MoveSoundEffect;
 
 // Start values of every global but the records (which start-up loads).
 void resetGlobals();
-
-// Automation and tests reach globals by name. A secret can be set, never read.
-struct GlobalEntry {
-    QString name;
-    std::function<QJsonValue()> get;
-    std::function<bool(const QJsonValue&)> set; // false: wrong type
-    bool secret = false;
-};
-const std::vector<GlobalEntry>& globalRegistry();
-const GlobalEntry* findGlobal(const QString& name);

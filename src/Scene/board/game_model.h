@@ -4,7 +4,7 @@
 // step. The move step and the take-back say what they change as plain data;
 // the board views turn that into image moves. Needs no display, so tests and
 // tools can drive it alone.
-#include "pieces/piece.h"
+#include "piece.h"
 
 #include <QString>
 #include <array>
