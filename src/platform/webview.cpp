@@ -79,8 +79,8 @@ bool available(QString* error)
         s.plugin = qobject_cast<Plugin*>(instance);
         if (!s.plugin)
             s.error = instance ? QStringLiteral("the web view plugin is of another version") : plugin.errorString();
-        else if (!s.scheme.isEmpty())
-            s.plugin->registerScheme(s.scheme);
+        else
+            s.plugin->prepare(s.scheme);
     }
     if (!s.plugin && error)
         *error = s.error;

@@ -26,9 +26,10 @@ using PageListener = std::function<void(const QUrl& url)>;
 class Plugin {
 public:
     virtual ~Plugin() = default;
-    // Called once, right after loading and before any page exists: the web
-    // engine accepts a scheme only before its first page.
-    virtual void registerScheme(const QString& appScheme) = 0;
+    // Called once, right after loading and before any page exists: registers
+    // the app's scheme (the web engine takes schemes only before its first
+    // page) and sets up the engine's processes.
+    virtual void prepare(const QString& appScheme) = 0;
     // A hidden page under parent in a private profile whose cookies are
     // deleted. Addresses of the app's scheme are reported, never loaded.
     // Deleting the page is safe from within its own listener.

@@ -112,10 +112,11 @@ protected:
             return requestsTo(server, "POST", "/api/token").size() >= posts;
         }, timeoutMs);
     }
-    // The app went to the screen: shown, or refused as not (yet) built.
-    static bool wentTo(AppDriver& app, const QString& name)
+    // The app went to the screen: shown, or refused as not (yet) built, since
+    // the console had `since` characters.
+    static bool wentTo(AppDriver& app, const QString& name, qsizetype since = 0)
     {
-        return app.screen() == name || app.stderrText().contains("Unknown screen \"" + name + "\"");
+        return app.screen() == name || app.stderrText().mid(since).contains("Unknown screen \"" + name + "\"");
     }
     // The start screen opened since the console had `before` characters.
     static bool startScreenAgain(AppDriver& app, qsizetype before)
@@ -247,11 +248,16 @@ TEST_F(OauthSignIn, ChangePlayerRevokesTheEarlierTokenUnlessStartUpDroppedIt)
         ASSERT_TRUE(app.send("set TableSaves " + record)["ok"].toBool());
         ASSERT_EQ(app.quit(), 0);
         ASSERT_TRUE(app.start({QStringLiteral("--server"), server.baseUrl()}));
-        ASSERT_TRUE(app.waitFor("screen", [&](const QJsonObject&) { return !server.log().isEmpty(); }));
+        // The start screen has judged the earlier token (lobby or prompt).
+        ASSERT_TRUE(app.waitFor("screen", [&](const QJsonObject& a) {
+            return a["screen"] == "preoauth" || wentTo(app, "seek");
+        }));
+        const qsizetype since = app.stderrText().size();
         ASSERT_TRUE(app.send("open oauth")["ok"].toBool()); // as the settings' "Change player" does
-        ASSERT_TRUE(waitForPosts(app, 1));
-        ASSERT_TRUE(app.waitFor("screen", [&](const QJsonObject&) { return wentTo(app, "seek"); }));
+        ASSERT_TRUE(app.waitFor("screen", [&](const QJsonObject&) { return wentTo(app, "seek", since); },
+                                WebTimeoutMs));
         const QString newToken = oauthState(server)["tokens"].toArray().first().toString();
+        ASSERT_FALSE(newToken.isEmpty());
 
         if (row.revoked) {
             ASSERT_TRUE(app.waitFor("screen", [&](const QJsonObject&) {

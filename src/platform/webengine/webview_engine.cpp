@@ -38,7 +38,7 @@ public:
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
     {
-        const bool own = url.scheme().compare(appScheme(), Qt::CaseInsensitive) == 0;
+        const bool own = !appScheme().isEmpty() && url.scheme().compare(appScheme(), Qt::CaseInsensitive) == 0;
         if (isMainFrame && m_listener) {
             auto listener = m_listener; // the listener may delete this page
             listener(url);
@@ -62,7 +62,8 @@ public:
         m_profile = new QWebEngineProfile();
         m_profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-        m_profile->installUrlSchemeHandler(appScheme().toLatin1(), new RefusingSchemeHandler(m_profile));
+        if (!appScheme().isEmpty())
+            m_profile->installUrlSchemeHandler(appScheme().toLatin1(), new RefusingSchemeHandler(m_profile));
         m_profile->cookieStore()->deleteAllCookies();
         m_view = new QWebEngineView(parent);
         m_page = new ReportingPage(m_profile, m_view, std::move(listener));
@@ -105,12 +106,14 @@ class WebEnginePlugin : public QObject, public webview::Plugin {
     Q_INTERFACES(webview::Plugin)
 
 public:
-    void registerScheme(const QString& scheme) override
+    void prepare(const QString& scheme) override
     {
         // Chromium's sandbox cannot run as root (as in CI); everywhere else it stays on.
         if (geteuid() == 0)
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
         appScheme() = scheme;
+        if (scheme.isEmpty())
+            return;
         // No flags: a web page may navigate to the scheme (the redirect does).
         QWebEngineUrlScheme own(scheme.toLatin1());
         own.setSyntax(QWebEngineUrlScheme::Syntax::Host);
