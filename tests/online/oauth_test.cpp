@@ -359,9 +359,25 @@ TEST_F(OauthSignIn, RedirectsThatSendNothingAndThoseThatEndTheSignIn)
     EXPECT_EQ(app.quit(), 0);
 }
 
-TEST_F(OauthSignIn, TokenRequestFailures)
+TEST_F(OauthSignIn, CloseAndTokenRequestFailures)
 {
     {
+        SCOPED_TRACE("Close while the authorization page is slow leads to the start screen");
+        plan(server, {QJsonObject{{"delayMs", 3000}, {"redirect", Approve}}});
+        AppDriver app;
+        startOnPrompt(app);
+        ASSERT_TRUE(app.send("press Sign in")["ok"].toBool());
+        ASSERT_TRUE(waitForVisits(app, 1));
+        const qsizetype before = app.stderrText().size();
+        ASSERT_TRUE(app.send("press Close")["ok"].toBool());
+        EXPECT_TRUE(app.waitFor("screen", [&](const QJsonObject&) { return startScreenAgain(app, before); }));
+        app.send("wait 3500");
+        EXPECT_EQ(app.screen(), "preoauth");
+        EXPECT_TRUE(requestsTo(server, "POST", "/api/token").isEmpty()) << "the late redirect reaches no view";
+        EXPECT_EQ(app.quit(), 0);
+    }
+    {
+        server.reset();
         SCOPED_TRACE("an error answer leaves Loading..., Close leads to the start screen");
         server.script("POST", "/api/token",
                       {QJsonObject{{"status", 400}, {"body", QJsonObject{{"error", "invalid_grant"}}}}});

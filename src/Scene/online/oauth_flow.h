@@ -8,7 +8,8 @@
 
 namespace oauth {
 
-// The app's own scheme; the server redirects to RedirectUri when it is done.
+// The redirect URI quen-net://app/oauth_redirect, where the server sends the
+// sign-in's result; RedirectUriEncoded is its form in the query and the body.
 inline constexpr char RedirectScheme[] = "quen-net";
 inline constexpr char RedirectHost[] = "app";
 inline constexpr char RedirectPath[] = "/oauth_redirect";
