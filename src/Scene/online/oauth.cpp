@@ -74,7 +74,11 @@ void OauthScreen::create(display::Group* view, const QJsonObject&)
     // A hidden view opens the server first; its cookies are deleted, so the
     // sign-in page never sees an earlier user's session.
     QString error;
-    m_web = webview::create(webViewRect(), [this](const QString&) { openAuthorizationPage(); }, &error);
+    m_web = webview::create(webViewRect(), [this](const QString&) {
+        // Not from inside the hidden view's own call: the switch deletes it.
+        if (!m_switch)
+            m_switch = timers::performWithDelay(0, [this] { openAuthorizationPage(); });
+    }, &error);
     if (!m_web) {
         console(QStringLiteral("WARNING: no web view for the sign-in: ") + error);
         return;
@@ -176,6 +180,7 @@ void OauthScreen::destroy()
     // pulls them into the lobby.
     cancelResent(m_exchange);
     m_exchange = 0;
+    timers::cancel(m_switch);
     m_web.reset();
     m_alive.reset();
 }

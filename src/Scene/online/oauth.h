@@ -4,6 +4,7 @@
 // replaces, the sign-in record, then the lobby.
 #include "requests.h"
 #include "scenes.h"
+#include "timers.h"
 
 #include <QPointer>
 #include <memory>
@@ -35,6 +36,7 @@ private:
     std::unique_ptr<webview::View> m_web;
     QPointer<display::Text> m_loading;
     ResendId m_exchange = 0;
+    timers::TimerId m_switch = 0; // the timer that turns the hidden view into the visible one
     // Lets callbacks that may outlive the screen (the alert) tell it is gone.
     std::shared_ptr<bool> m_alive;
 };
