@@ -321,12 +321,21 @@ def finish(handler, how="clean"):
         pass
 
 
+def pause(handler, seconds):
+    """Waits, but gives up with ConnectionAbortedError once the client has gone."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if client_gone(handler):
+            raise ConnectionAbortedError("the client closed the connection")
+        time.sleep(min(POLL_S, max(0.0, deadline - time.time())))
+
+
 def send_lines(handler, lines):
     """Writes scripted lines: text or JSON values, or {"data", "delayMs"}."""
     for item in lines:
         if isinstance(item, dict) and "data" in item:
             if item.get("delayMs"):
-                time.sleep(item["delayMs"] / 1000)
+                pause(handler, item["delayMs"] / 1000)
             write_chunk(handler, line_text(item["data"]))
         else:
             write_chunk(handler, line_text(item))

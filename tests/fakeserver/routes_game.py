@@ -47,7 +47,7 @@ def follow(handler, game):
         if script.get("splitMs"):
             half = len(full) // 2
             games.write_chunk(handler, full[:half])
-            time.sleep(script["splitMs"] / 1000)
+            games.pause(handler, script["splitMs"] / 1000)
             games.write_chunk(handler, full[half:])
         else:
             games.write_chunk(handler, full)

@@ -20,7 +20,8 @@ challenge's accept, held and answered as the API description has them.
 
 Control (POST /_control/NAME, JSON body):
   lobby/config    {"firstBytesDelayMs", "keepAliveMs", "announce": bool (games
-                  of the AI and of accepts announced at once)}
+                  of the AI and of accepts announced at once), "resetSeeks":
+                  bool (every seek's connection is reset before an answer)}
   lobby/info      -> {"eventOpen", "eventOpened", "eventClosed", "seeksOpen",
                   "seekOpened", "seekClosed", "seeks": [form...]}
   lobby/challenge {"id", "user", "challenger": player, "speed" (null: none),
@@ -30,7 +31,8 @@ Control (POST /_control/NAME, JSON body):
                   it and sends the "challenge" line -> {"id", "streams"}
   lobby/pair      {"user", "opponent": player, "color": the user's colour}:
                   pairs the oldest open seek -> the game, or {"ok": false}
-  lobby/announce  {"id", "user"}: sends the "gameStart" of a game
+  lobby/announce  {"id", "user"}: sends the "gameStart" of a game (to each
+                  named player without a user)
   lobby/push      {"user", "line"}: any line (text or JSON) on the stream
   lobby/end       {"user", "how": "clean" | "drop" | "reset"}: ends the
                   event stream(s)
@@ -46,7 +48,7 @@ import fixtures
 import games
 from routes import control, on_reset, route
 
-DEFAULTS = {"firstBytesDelayMs": 0, "keepAliveMs": 3000, "announce": True}
+DEFAULTS = {"firstBytesDelayMs": 0, "keepAliveMs": 3000, "announce": True, "resetSeeks": False}
 COND = threading.Condition(games.LOCK)
 RAPID_MIN_S = 480  # the board API plays rapid, classical and correspondence
 
@@ -150,7 +152,7 @@ def follow_events(handler, user):
 
     try:
         games.open_chunked(handler)
-        time.sleep(delay)
+        games.pause(handler, delay)
         first = ["\n"] + [{"type": "gameStart", "game": g.event_info(user)} for g in games.games_of(user)]
         games.send_lines(handler, first)
     except OSError:
@@ -186,6 +188,9 @@ def seek_error(form):
 def seek(req):
     if req.user is None:
         return None
+    with COND:
+        if LOBBY.config["resetSeeks"]:
+            return {"abort": True}
     form = req.form()
     error = seek_error(form)
     if error:
@@ -361,8 +366,8 @@ def announce_control(args):
     game = games.lookup(args.get("id"))
     if not game:
         return {"ok": False, "error": "unknown game"}
-    user = args.get("user") or next((p["name"] for p in (game.white, game.black) if "name" in p), None)
-    return {"ok": True, "streams": announce(game, user)}
+    users = [args["user"]] if args.get("user") else [p["name"] for p in (game.white, game.black) if "name" in p]
+    return {"ok": True, "streams": sum(announce(game, user) for user in users)}
 
 
 @control("lobby/push")
