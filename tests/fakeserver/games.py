@@ -339,3 +339,32 @@ def send_lines(handler, lines):
             write_chunk(handler, line_text(item["data"]))
         else:
             write_chunk(handler, line_text(item))
+
+
+def hold(handler, follower, cond, keep_alive_s, gone):
+    """Writes what a held stream's follower gets until it is ended or the
+    client goes, with a keep-alive line after keep_alive_s idle; gone() runs
+    at the end either way. cond guards the follower (a Condition on LOCK)."""
+    last = time.time()
+    try:
+        while True:
+            with cond:
+                if not follower.queue and follower.end is None:
+                    cond.wait(timeout=POLL_S)
+                items, follower.queue = follower.queue, []
+                end = follower.end
+            for item in items:
+                write_chunk(handler, line_text(item))
+                last = time.time()
+            if end:
+                return finish(handler, end)
+            if client_gone(handler):
+                return None
+            if time.time() - last >= keep_alive_s:
+                write_chunk(handler, "\n")
+                last = time.time()
+    except OSError:  # the client went first
+        return None
+    finally:
+        handler.close_connection = True
+        gone()

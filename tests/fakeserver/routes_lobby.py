@@ -42,7 +42,6 @@ A "user" left out means every open event stream (or the only seeker).
 import random
 import re
 import threading
-import time
 
 import fixtures
 import games
@@ -74,33 +73,6 @@ def reset():
             s["follower"].end = "drop"
         LOBBY = Lobby()
         COND.notify_all()
-
-
-def hold(handler, follower, keep_alive_s, gone):
-    """Follows a held stream until it is ended or the client goes."""
-    last = time.time()
-    try:
-        while True:
-            with COND:
-                if not follower.queue and follower.end is None:
-                    COND.wait(timeout=games.POLL_S)
-                items, follower.queue = follower.queue, []
-                end = follower.end
-            for item in items:
-                games.write_chunk(handler, games.line_text(item))
-                last = time.time()
-            if end:
-                return games.finish(handler, end)
-            if games.client_gone(handler):
-                return None
-            if time.time() - last >= keep_alive_s:
-                games.write_chunk(handler, "\n")
-                last = time.time()
-    except OSError:
-        return None
-    finally:
-        handler.close_connection = True
-        gone()
 
 
 def send(user, line):
@@ -158,7 +130,7 @@ def follow_events(handler, user):
     except OSError:
         gone()
         return None
-    return hold(handler, follower, keep_alive, gone)
+    return games.hold(handler, follower, COND, keep_alive, gone)
 
 
 # --- the seek
@@ -220,7 +192,7 @@ def hold_seek(handler, user, form):
     except OSError:
         gone()
         return None
-    return hold(handler, entry["follower"], keep_alive, gone)
+    return games.hold(handler, entry["follower"], COND, keep_alive, gone)
 
 
 @control("lobby/pair")

@@ -25,7 +25,6 @@ protected:
         if (HasFatalFailure())
             return;
         // The step reads only globals: the lobby's part is done by hand.
-        signIn();
         set("gamerName", User);
     }
     QJsonObject makeGame(const QJsonObject& white, const QJsonObject& black,

@@ -23,6 +23,7 @@ protected:
         ASSERT_TRUE(app.waitFor(QStringLiteral("screen"), [&](const QJsonObject&) {
             return app.screen() == QLatin1String("preoauth") || app.screen() == QLatin1String("seek");
         }, 10000));
+        signIn();
     }
     void TearDown() override
     {
@@ -30,7 +31,7 @@ protected:
         app.quit();
     }
 
-    // The start screen with the token, which opens the lobby.
+    // The start screen with the token, which opens the lobby (as SetUp does).
     void signIn()
     {
         ASSERT_TRUE(e2e::ok(app.send(QStringLiteral("set Token \"%1\"").arg(TestToken + QLatin1Char('1')))));

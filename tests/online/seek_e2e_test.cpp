@@ -30,13 +30,6 @@ QJsonObject account(int rapid, int classical, const QString& title = {}, bool pr
 
 class Lobby : public SignedIn {
 protected:
-    void SetUp() override
-    {
-        SignedIn::SetUp();
-        if (HasFatalFailure())
-            return;
-        signIn();
-    }
     // Presses a search button and waits until the fake holds its seek (or
     // made the AI game).
     void search(const QString& label)
