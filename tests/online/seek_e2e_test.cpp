@@ -279,8 +279,16 @@ TEST_F(Lobby, ASeekLostInTransportLeavesTheStreamRunning)
     EXPECT_EQ(app.global("numGame").toString(), game["id"].toString());
 }
 
-TEST_F(Lobby, ARefusedSeekShowsTheServersError)
+TEST_F(Lobby, RefusalsShowTheServersError)
 {
+    // A refused token on the event stream: an error answer, not a stream.
+    server.script("GET", EventPath, {QJsonObject{{"status", 401}, {"body", QJsonObject{{"error", "No such token"}}}}});
+    ASSERT_TRUE(e2e::press(app, Human));
+    EXPECT_TRUE(waitText("No such token", 3000));
+    expectIdle(false);
+    EXPECT_TRUE(waitLobby("seeksOpen", 0));
+
+    // A seek the server refuses.
     set("HumanTimeSet", 8);
     set("HumanIncSet", 0);
     server.script("POST", SeekPath, {QJsonObject{{"status", 400}, {"body", QJsonObject{{"error", "Invalid time control"}}}}});

@@ -55,15 +55,28 @@ void SeekScreen::create(display::Group* view, const QJsonObject&)
 
 void SeekScreen::buildControls(display::Group* view)
 {
-    const double c = startbar::unit();
-    const double x = config::CenterX;
     m_block = startbar::newAccountBlock(view, QString(), QString());
     for (display::Text* t : {m_block.name, m_block.rating, m_block.nameLabel, m_block.ratingLabel})
         t->setVisible(false);
+    m_gear = newGear(view);
+    m_gear->setVisible(false);
+    buildColumn(view);
+    const double c = startbar::unit();
+    m_status = startbar::newScreenText(view, runText(QStringLiteral("Search for an opponent...")), config::CenterX,
+                                       StatusCentreFactor * config::CenterY, config::safeWidth());
+    m_status->setVisible(false);
+    widgets::Button* bar = startbar::newVersionBar(view);
+    m_cancel = startbar::newBrownButton(view, runText(QStringLiteral("Cancel")), config::CenterX, bar->y() - c,
+                                        CancelWidth, [this] { onCancelButton(); });
+    m_cancel->setVisible(false);
+}
 
+widgets::Button* SeekScreen::newGear(display::Group* view)
+{
+    const double c = startbar::unit();
     widgets::ButtonOptions gear;
     gear.label = Gear;
-    gear.x = x + GearRight * c;
+    gear.x = config::CenterX + GearRight * c;
     gear.y = config::safeY() + GearDown * c;
     gear.width = c;
     gear.height = c;
@@ -74,9 +87,12 @@ void SeekScreen::buildControls(display::Group* view)
     gear.labelDefault = light();
     gear.labelOver = display::grey(GearPressedGrey);
     gear.onRelease = [this] { leaveFor(QStringLiteral("settings"), scenes::slideLeft()); };
-    m_gear = widgets::newButton(view, gear);
-    m_gear->setVisible(false);
+    return widgets::newButton(view, gear);
+}
 
+void SeekScreen::buildColumn(display::Group* view)
+{
+    const double c = startbar::unit();
     const double top = ColumnCentreFactor * config::CenterY - ColumnTopSquares * c;
     struct Entry {
         const char* label;
@@ -95,21 +111,11 @@ void SeekScreen::buildControls(display::Group* view)
          [this] { leaveFor(QStringLiteral("historyList"), scenes::slideLeft(), {{"fromMain", true}}); }},
         {"Puzzles", 6, 1.84, 1.08, [this] { leaveFor(QStringLiteral("puzzles"), {}); }},
     };
-    for (const Entry& e : entries) {
-        widgets::Button* b = startbar::newBrownButton(view, runText(QString::fromUtf8(e.label)), x + e.dx * c,
-                                                      top + e.row * c, e.width, e.action);
-        m_buttons.push_back(b);
-    }
+    for (const Entry& e : entries)
+        m_buttons.push_back(startbar::newBrownButton(view, runText(QString::fromUtf8(e.label)), config::CenterX + e.dx * c,
+                                                     top + e.row * c, e.width, e.action));
     m_buttons[3]->labelText()->setFontSize(std::ceil(c / AiLabelDivisor));
     m_human = m_buttons[4];
-
-    m_status = startbar::newScreenText(view, runText(QStringLiteral("Search for an opponent...")), x,
-                                       StatusCentreFactor * config::CenterY, config::safeWidth());
-    m_status->setVisible(false);
-    widgets::Button* bar = startbar::newVersionBar(view);
-    m_cancel = startbar::newBrownButton(view, runText(QStringLiteral("Cancel")), x, bar->y() - c, CancelWidth,
-                                        [this] { onCancelButton(); });
-    m_cancel->setVisible(false);
 }
 
 void SeekScreen::show(scenes::Phase phase)

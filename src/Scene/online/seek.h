@@ -24,6 +24,8 @@ public:
 private:
     // Layout (seek.cpp).
     void buildControls(display::Group* view);
+    widgets::Button* newGear(display::Group* view);
+    void buildColumn(display::Group* view);
     void showAccount(const QJsonObject& account);
     void showButtons(bool buttons, bool gear);
     void leaveFor(const QString& screen, scenes::Transition transition, const QJsonObject& params = {});
@@ -37,6 +39,7 @@ private:
     void post();
     void onLine(const QString& line);
     void failSearch(const QString& errorText);
+    void failWithoutStream(const QString& errorText);
     void cancelSearch();
     void onCancelButton();
     void onSystemEvent(const QJsonObject& event);

@@ -100,11 +100,7 @@ void SeekScreen::onEventStream(const http::AnswerEvent& event)
     if (event.isError) {
         m_event = 0;
         printNetworkError(RequestId::StreamEvent, event.response);
-        // Without its event stream a search would never see its game; a seek
-        // left open could still be paired.
-        cancelSearch();
-        m_reader.setStopped(false);
-        failSearch(event.response);
+        failWithoutStream(event.response);
         return;
     }
     if (event.phase == QLatin1String("progress")) {
@@ -120,9 +116,17 @@ void SeekScreen::onEventStream(const http::AnswerEvent& event)
             const QString error = errorOf(storage::readFile(storage::pathFor(requestRow(RequestId::StreamEvent).target))
                                               .value_or(QByteArray()));
             if (!error.isEmpty())
-                failSearch(error);
+                failWithoutStream(error);
         }
     }
+}
+
+void SeekScreen::failWithoutStream(const QString& errorText)
+{
+    // Without its event stream a search would never see its game; a seek
+    // left open could still be paired.
+    cancelSearch();
+    failSearch(errorText);
 }
 
 void SeekScreen::post()
