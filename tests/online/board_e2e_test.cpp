@@ -102,7 +102,10 @@ TEST_F(GameStart, AGameWithoutAClockIsAbortedAndTheLobbyOpens)
     const QJsonObject game = makeGame(person("Bobby", 1500), aiPlayer(2), QJsonValue::Null);
     openStep(game["id"].toString());
     ASSERT_TRUE(app.waitFor("screen", [&](const QJsonObject&) { return app.screen() == "seek"; }));
-    const QList<QJsonObject> aborts = requests("POST", "/api/board/game/" + game["id"].toString() + "/abort");
+    const QString abortPath = "/api/board/game/" + game["id"].toString() + "/abort";
+    ASSERT_TRUE(waitRequests("POST", abortPath, 1));
+    app.send("wait 300");
+    const QList<QJsonObject> aborts = requests("POST", abortPath);
     ASSERT_EQ(aborts.size(), 1);
     EXPECT_EQ(aborts[0]["body"].toString(), "");
     EXPECT_EQ(headerValue(aborts[0], "Authorization"), "Bearer " + TestToken);

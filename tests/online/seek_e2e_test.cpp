@@ -133,6 +133,8 @@ TEST_F(Lobby, SearchBodiesFollowTheSettingsAndTheAccount)
         SCOPED_TRACE(row.name);
         for (auto it = defaults.begin(); it != defaults.end(); ++it)
             set(it.key(), row.settings.contains(it.key()) ? row.settings[it.key()] : it.value());
+        if (row.shownAccount.isEmpty()) // the lobby asks at once: refused, so none is shown
+            server.script("GET", "/api/account", {QJsonObject{{"status", 401}, {"body", QJsonObject{{"error", "No such token"}}}}});
         set("AccountDecoded", row.shownAccount.isEmpty() ? QJsonValue(QJsonValue::Null) : QJsonValue(row.shownAccount));
         set("LikeAppCounter", 2); // no rate-the-app prompt over the lobby
         ASSERT_TRUE(e2e::ok(app.send("open seek")));
