@@ -75,7 +75,8 @@ TEST_F(GameStart, PlayersAndClockFromTheGameFull)
         EXPECT_EQ(app.global("blackName").toString(), row.blackName);
         EXPECT_EQ(app.global("blackRating").toString(), row.blackRating);
         EXPECT_TRUE(waitWentTo("menu"));
-        EXPECT_TRUE(waitUntil([&] { return gameInfo(game, "streamsOpen") == 0; })) << "the step's stream is closed";
+        // The game screen opens a stream of its own; the step's one is closed.
+        EXPECT_TRUE(waitUntil([&] { return gameInfo(game, "streamsClosed") >= 1; })) << "the step's stream is closed";
     }
     EXPECT_EQ(app.stderrText().count("BOARD\n"), int(rows.size()));
     EXPECT_TRUE(app.stderrText().contains("Board progress: "));
