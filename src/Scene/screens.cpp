@@ -1,5 +1,6 @@
 #include "screens.h"
 
+#include "board.h"
 #include "check.h"
 #include "loading.h"
 #include "oauth.h"
@@ -10,12 +11,14 @@
 #include "puzzles.h"
 #include "puzzlesCreate.h"
 #include "scenes.h"
+#include "seek.h"
 #include "ssl.h"
 #include "template.h"
 
 // Each screen module offers one registration function; one line each below.
 void registerScreens()
 {
+    scenes::registerScreen(QStringLiteral("board"), [] { return std::make_unique<BoardScreen>(); });
     scenes::registerScreen(QStringLiteral("check"), [] { return std::make_unique<CheckScreen>(); });
     scenes::registerScreen(QStringLiteral("loading"), [] { return std::make_unique<LoadingScreen>(); });
     scenes::registerScreen(QStringLiteral("oauth"), [] { return std::make_unique<OauthScreen>(); });
@@ -25,6 +28,7 @@ void registerScreens()
     scenes::registerScreen(QStringLiteral("preoauth"), [] { return std::make_unique<PreoauthScreen>(); });
     scenes::registerScreen(QStringLiteral("puzzles"), [] { return std::make_unique<PuzzlesScreen>(); });
     scenes::registerScreen(QStringLiteral("puzzlesCreate"), [] { return std::make_unique<PuzzlesCreateScreen>(); });
+    scenes::registerScreen(QStringLiteral("seek"), [] { return std::make_unique<SeekScreen>(); });
     scenes::registerScreen(QStringLiteral("ssl"), [] { return std::make_unique<SslScreen>(); });
     scenes::registerScreen(QStringLiteral("template"), [] { return std::make_unique<TemplateScreen>(); });
 }
