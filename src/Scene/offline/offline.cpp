@@ -146,7 +146,7 @@ int OfflineScreen::replayStoredMoves()
             console(QStringLiteral("Stored game: move %1 (%2) cannot be played; the game is cut there")
                         .arg(played + 1)
                         .arg(move));
-            changeSetting(15, offlinerules::joinMoves(moves.mid(0, played)));
+            changeSetting(Slot::OfflineMoves, offlinerules::joinMoves(moves.mid(0, played)));
             break;
         }
         m_board->hasPastMove(move);

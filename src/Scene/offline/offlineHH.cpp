@@ -88,7 +88,7 @@ void OfflineHHScreen::buildMenu()
             {QStringLiteral("Historical Games"), [] { scenes::gotoScreen(QStringLiteral("historyList")); }},
             {QStringLiteral("Play with Computer"),
              [] {
-                 changeSetting(17, 1);
+                 changeSetting(Slot::OfflineMode, 1);
                  scenes::gotoScreen(QStringLiteral("offline"));
              }},
             {QStringLiteral("New Game"), [this] { newGame(); }},
@@ -137,7 +137,7 @@ void OfflineHHScreen::replayStoredMoves()
             console(QStringLiteral("Stored two-player game: move %1 (%2) cannot be played; the game is cut there")
                         .arg(played + 1)
                         .arg(move));
-            changeSetting(18, offlinerules::joinMoves(moves.mid(0, played)));
+            changeSetting(Slot::OfflineMovesHH, offlinerules::joinMoves(moves.mid(0, played)));
             break;
         }
         m_board->hasPastMove(move);
@@ -171,7 +171,7 @@ void OfflineHHScreen::onMove(const QString& move)
     if (SoundOn == 1 && MoveSoundEffect)
         MoveSoundEffect->play();
     MakeEngineMove(move);
-    changeSetting(18, offlinerules::appendMove(OfflineMovesHH, move));
+    changeSetting(Slot::OfflineMovesHH, offlinerules::appendMove(OfflineMovesHH, move));
     m_topToMove = !m_topToMove;
     m_bar->setShown(UndoButton, true);
     const bool over = ValidMoves.isEmpty();
@@ -192,7 +192,7 @@ void OfflineHHScreen::undo()
 
 void OfflineHHScreen::toggleRotation()
 {
-    changeSetting(24, AutoRotate == 0 ? 1 : 0);
+    changeSetting(Slot::AutoRotate, AutoRotate == 0 ? 1 : 0);
     m_bar->relabel(RotateButton, QStringLiteral("⇅"));
     if (!m_board)
         return;
@@ -219,10 +219,10 @@ void OfflineHHScreen::closeMenu()
 void OfflineHHScreen::newGame()
 {
     m_menu->close();
-    setSettingsSlot(18, QString());
-    setSettingsSlot(19, OfflineSideHH == QLatin1String("white") ? QStringLiteral("black") : QStringLiteral("white"));
-    copySlotToGlobal(18);
-    copySlotToGlobal(19);
+    setSettingsSlot(Slot::OfflineMovesHH, QString());
+    setSettingsSlot(Slot::OfflineSideHH, OfflineSideHH == QLatin1String("white") ? QStringLiteral("black") : QStringLiteral("white"));
+    copySlotToGlobal(Slot::OfflineMovesHH);
+    copySlotToGlobal(Slot::OfflineSideHH);
     saveSettings();
     resetEngine();
     gamebar::keepAwake(true);

@@ -54,7 +54,7 @@ void OfflineScreen::buildMenu()
             {QStringLiteral("Historical Games"), [this] { leaveFor(QStringLiteral("historyList")); }},
             {QStringLiteral("Play with Human"),
              [this] {
-                 changeSetting(17, 2);
+                 changeSetting(Slot::OfflineMode, 2);
                  leaveFor(QStringLiteral("offlineHH"));
              }},
             {QStringLiteral("New Game"), [this] { openPanel(); }},
@@ -140,12 +140,12 @@ void OfflineScreen::play()
 {
     m_panel->close();
     // Three slots, one save.
-    setSettingsSlot(13, m_pendingSide);
-    setSettingsSlot(14, m_pendingSkill);
-    setSettingsSlot(15, QString());
-    copySlotToGlobal(13);
-    copySlotToGlobal(14);
-    copySlotToGlobal(15);
+    setSettingsSlot(Slot::OfflineAiSide, m_pendingSide);
+    setSettingsSlot(Slot::OfflineAiSkill, m_pendingSkill);
+    setSettingsSlot(Slot::OfflineMoves, QString());
+    copySlotToGlobal(Slot::OfflineAiSide);
+    copySlotToGlobal(Slot::OfflineAiSkill);
+    copySlotToGlobal(Slot::OfflineMoves);
     saveSettings();
     setLevelLabel();
 

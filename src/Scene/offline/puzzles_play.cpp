@@ -20,10 +20,10 @@ bool PuzzlesScreen::loadPuzzle(int number)
     number = std::max(1, number); // counters below 0 come only from a damaged record
     if (puzzlerules::startsOver(number)) {
         number = 1;
-        setSettingsSlot(20, 0);
-        setSettingsSlot(21, 0);
-        copySlotToGlobal(20);
-        copySlotToGlobal(21);
+        setSettingsSlot(Slot::PuzzlesSuccess, 0);
+        setSettingsSlot(Slot::PuzzlesFail, 0);
+        copySlotToGlobal(Slot::PuzzlesSuccess);
+        copySlotToGlobal(Slot::PuzzlesFail);
         saveSettings();
     }
     m_number = number;
@@ -159,7 +159,7 @@ void PuzzlesScreen::checkSolutionMove(const QString&, bool right, bool made)
         UnmakeEngineMove();
     setStatus(runText(QStringLiteral("No")));
     if (!m_failed)
-        changeSetting(21, PuzzlesFail + 1);
+        changeSetting(Slot::PuzzlesFail, PuzzlesFail + 1);
     m_failed = true;
     setProgress(puzzlerules::wrongMoveProgress(m_k, int(m_solution.size())));
     later(TakeBackDelayMs, [this] { takeBackWrongMove(); });
@@ -188,7 +188,7 @@ void PuzzlesScreen::completePuzzle()
     m_completed = true;
     m_hintPending = false;
     if (!m_failed)
-        changeSetting(20, PuzzlesSuccess + 1);
+        changeSetting(Slot::PuzzlesSuccess, PuzzlesSuccess + 1);
     m_board->player.finishGame = true;
     m_hintWanted = false;
     m_retryWanted = true;
@@ -211,7 +211,7 @@ void PuzzlesScreen::hint()
     m_hintWanted = false;
     applyBar();
     if (!m_failed)
-        changeSetting(21, PuzzlesFail + 1);
+        changeSetting(Slot::PuzzlesFail, PuzzlesFail + 1);
     m_failed = true;
     m_hintPending = true;
     // No taps until the hinted move is played, so it never lands on another.
