@@ -3,6 +3,7 @@
 // rate, the safe area (the part of the content area the window shows) and the
 // app's metadata.
 #include <QRectF>
+#include <cmath>
 
 namespace config {
 
@@ -29,5 +30,10 @@ inline double safeX() { return safeArea().x(); }
 inline double safeY() { return safeArea().y(); }
 inline double safeWidth() { return safeArea().width(); }
 inline double safeHeight() { return safeArea().height(); }
+
+// The layout unit c of the screens (one board square) and the size of their
+// labels, ceil(c / 3).
+inline double squareUnit() { return safeWidth() / 8.0; }
+inline double labelTextSize() { return std::ceil(squareUnit() / 3.0); }
 
 } // namespace config

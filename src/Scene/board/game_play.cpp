@@ -224,3 +224,19 @@ void BoardView::hasPastMove(const QString& text)
         return;
     playFed(text, true);
 }
+
+int BoardView::replayMoves(const QStringList& stored, const std::function<bool(const QString&)>& play)
+{
+    int played = 0;
+    m_replaying = true;
+    for (const QString& move : stored) {
+        if (!play(move))
+            break;
+        hasPastMove(move);
+        ++played;
+    }
+    m_replaying = false;
+    markCheckOf(lastId);
+    afterReplay();
+    return played;
+}

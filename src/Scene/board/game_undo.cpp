@@ -9,7 +9,6 @@ namespace {
 
 constexpr int UndoSlideMs = 200;
 constexpr int FadeInMs = 200;
-constexpr int OfflineMovesSlot = 15;
 
 } // namespace
 
@@ -75,7 +74,9 @@ void BoardView::takeBackOne()
 
 void BoardView::afterTakeBack(bool wasOnly)
 {
-    changeSetting(OfflineMovesSlot, wasOnly ? QString() : game::cutLastMove(OfflineMoves));
+    const Slot slot = storedMovesSlot();
+    const QString& stored = *slotRow(slot).textGlobal;
+    changeSetting(slot, wasOnly ? QString() : game::cutLastMove(stored));
     if (!UnmakeEngineMoves.isEmpty())
         UnmakeEngineMove();
 }

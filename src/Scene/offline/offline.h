@@ -35,10 +35,7 @@ private:
     // Building (offline.cpp).
     void buildLabels();
     void restoreGame();
-    void resetEngine();
     void makeBoard();
-    int replayStoredMoves(); // the number of moves replayed
-    void markCheck();        // a king in check after the replay
     void setLevelLabel();
 
     // Play (offline_play.cpp).

@@ -4,10 +4,10 @@
 #include "audio.h"
 #include "chessengine_brask.h"
 #include "config.h"
-#include "console.h"
 #include "functions.h"
 #include "gameHH.h"
 #include "globals.h"
+#include "offline_replay.h"
 #include "offline_rules.h"
 
 namespace {
@@ -96,24 +96,15 @@ void OfflineHHScreen::buildMenu()
         config::CenterY - 2 * c, [this] { closeMenu(); });
 }
 
-void OfflineHHScreen::resetEngine()
-{
-    StartFen = QString::fromLatin1(kStartFen);
-    UnmakeEngineMoves.clear();
-    InitializeEval();
-    ResetBraskGame();
-    InitializeFromFen(StartFen);
-}
-
 void OfflineHHScreen::restoreGame()
 {
     buildLabels();
-    resetEngine();
+    ResetEngineToStart();
     gamebar::keepAwake(true);
     makeBoard();
     setNames();
     if (!OfflineMovesHH.isEmpty())
-        replayStoredMoves();
+        offlinereplay::replayStoredGame(*m_board, Slot::OfflineMovesHH, QStringLiteral("Stored two-player game"));
     m_bar->setShown(UndoButton, !OfflineMovesHH.isEmpty());
     const bool bottomWhite = OfflineSideHH == QLatin1String("white");
     const bool whiteToMove = offlinerules::splitMoves(OfflineMovesHH).size() % 2 == 0;
@@ -124,27 +115,6 @@ void OfflineHHScreen::restoreGame()
     showTurn(over);
     if (over)
         gamebar::keepAwake(false);
-}
-
-void OfflineHHScreen::replayStoredMoves()
-{
-    const QStringList moves = offlinerules::splitMoves(OfflineMovesHH);
-    int played = 0;
-    for (const QString& move : moves) {
-        // A move the engine refuses would leave the board, the engine and the
-        // list apart; the game goes on from the last good position instead.
-        if (!offlinerules::engineAccepts(move)) {
-            console(QStringLiteral("Stored two-player game: move %1 (%2) cannot be played; the game is cut there")
-                        .arg(played + 1)
-                        .arg(move));
-            changeSetting(Slot::OfflineMovesHH, offlinerules::joinMoves(moves.mid(0, played)));
-            break;
-        }
-        m_board->hasPastMove(move);
-        MakeEngineMove(move);
-        ++played;
-    }
-    markCheck();
 }
 
 void OfflineHHScreen::setNames()
@@ -224,7 +194,7 @@ void OfflineHHScreen::newGame()
     copySlotToGlobal(Slot::OfflineMovesHH);
     copySlotToGlobal(Slot::OfflineSideHH);
     saveSettings();
-    resetEngine();
+    ResetEngineToStart();
     gamebar::keepAwake(true);
     m_topToMove = OfflineSideHH == QLatin1String("black");
     closeMenu();
@@ -248,9 +218,3 @@ void OfflineHHScreen::makeBoard()
     m_board = gameHH::newBoard(m_view, [this](const BoardStatus& s) { onMove(s.move); }, o);
 }
 
-void OfflineHHScreen::markCheck()
-{
-    const int id = m_board->lastId;
-    if (id > 0 && m_board->piece[id].piece)
-        m_board->piece[id].piece->checkLocations(*m_board);
-}

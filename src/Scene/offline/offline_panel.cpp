@@ -2,6 +2,7 @@
 #include "offline.h"
 
 #include "L10n.h"
+#include "chessengine_brask.h"
 #include "config.h"
 #include "functions.h"
 #include "game.h"
@@ -152,7 +153,7 @@ void OfflineScreen::play()
     timers::cancel(m_requestTimer);
     m_requestTimer = 0;
     m_replies.clear();
-    resetEngine();
+    ResetEngineToStart();
     gamebar::keepAwake(true);
     hideArrow();
     setHintBlock(false);

@@ -37,11 +37,8 @@ bool PuzzlesScreen::loadPuzzle(int number)
         console(QStringLiteral("Puzzles: no puzzle at offset %1").arg(number));
         return false;
     }
-    UnmakeEngineMoves.clear();
-    InitializeEval();
-    ResetBraskGame();
     QString error;
-    if (!InitializeFromFen(row->fen, &error)) {
+    if (!ResetEngineToFen(row->fen, &error)) {
         console(QStringLiteral("Puzzles: puzzle %1 has an unreadable FEN: %2").arg(number).arg(error));
         return false;
     }

@@ -33,10 +33,6 @@ display::Text* leftText(display::Group* parent, const QString& text, double x, d
 
 } // namespace
 
-double unit() { return config::safeWidth() / 8.0; }
-
-double textSize() { return std::ceil(unit() / 3.0); }
-
 double belowCentre(double squares) { return config::CenterY + squares * unit(); }
 
 widgets::Button* newBrownButton(display::Group* parent, const QString& label, double x, double y,
