@@ -14,7 +14,7 @@ inline constexpr double CenterY = ContentHeight / 2.0;
 inline constexpr int FramesPerSecond = 60;
 
 inline constexpr const char* AppName = "Quennet";
-inline constexpr const char* AppVersion = "1.41";
+inline constexpr const char* AppVersion = QUENNET_VERSION; // the CMake project version
 inline constexpr const char* PackageId = "me.dravik.quennet";
 inline constexpr const char* BuildMode = "release";
 

@@ -2,6 +2,7 @@
 
 #include "audio.h"
 #include "chessengine_brask.h"
+#include "config.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -56,7 +57,7 @@ bool FromPuzzles = false;
 bool FromLoading = false;
 int OfflineAiThinkSeconds = 3;
 
-QString AppVer = QStringLiteral("1.41");
+QString AppVer = QString::fromLatin1(config::AppVersion);
 QString AppInfo;
 std::unique_ptr<audio::Sound> MoveSoundEffect;
 

@@ -43,7 +43,7 @@ extern bool FromLoading; // the start screen or sign-in prompt opened the librar
 extern int OfflineAiThinkSeconds; // think time of the computer's reply (3)
 
 // --- App metadata and resources.
-extern QString AppVer;  // "1.41"
+extern QString AppVer;  // config::AppVersion, from the build
 extern QString AppInfo; // the version line
 extern std::unique_ptr<audio::Sound> MoveSoundEffect;
 
