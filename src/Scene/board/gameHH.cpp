@@ -84,7 +84,7 @@ void BoardViewHH::turnAll(double degrees)
 {
     for (int id = 1; id <= 64; ++id) {
         if (auto* img = pieceImage(id))
-            boardmotion::turn(img, degrees, TurnMs);
+            gamemotion::turn(img, degrees, TurnMs);
     }
 }
 

@@ -45,11 +45,11 @@ void BoardView::takeBackOne()
     }
     auto* mover = newPieceImage(piece[change->from].f, centreX(change->to), centreY(change->to));
     m_image[change->from] = mover;
-    boardmotion::slide(mover, centreX(change->from), centreY(change->from), UndoSlideMs, boardmotion::Curve::InOutCirc);
+    gamemotion::slide(mover, centreX(change->from), centreY(change->from), UndoSlideMs, gamemotion::Curve::InOutCirc);
     if (change->capturedBack) {
         auto* back = newPieceImage(piece[change->to].f, centreX(change->to), centreY(change->to));
         back->setAlpha(0);
-        boardmotion::fade(back, 1, FadeInMs);
+        gamemotion::fade(back, 1, FadeInMs);
         m_image[change->to] = back;
     }
     if (change->from2) {

@@ -13,12 +13,12 @@
 
 #include <algorithm>
 
-using puzzlerules::Verdict;
+using puzzlesrules::Verdict;
 
 bool PuzzlesScreen::loadPuzzle(int number)
 {
     number = std::max(1, number); // counters below 0 come only from a damaged record
-    if (puzzlerules::startsOver(number)) {
+    if (puzzlesrules::startsOver(number)) {
         number = 1;
         setSettingsSlot(Slot::PuzzlesSuccess, 0);
         setSettingsSlot(Slot::PuzzlesFail, 0);
@@ -44,7 +44,7 @@ bool PuzzlesScreen::loadPuzzle(int number)
     }
     m_fen = row->fen;
     m_themes = row->themes;
-    m_solution = puzzlerules::splitSolution(row->moves);
+    m_solution = puzzlesrules::splitSolution(row->moves);
     m_loaded = !m_solution.isEmpty();
     return m_loaded;
 }
@@ -64,7 +64,7 @@ void PuzzlesScreen::servePuzzle()
         showNoPuzzle();
         return;
     }
-    setStatus(puzzlerules::themeText(m_themes));
+    setStatus(puzzlesrules::themeText(m_themes));
     setProgress(runText(QStringLiteral("Your move")));
     makeBoard();
 }
@@ -88,7 +88,7 @@ void PuzzlesScreen::makeBoard()
     const double c = gamebar::unit();
     BoardOptions o;
     o.fen = m_fen;
-    o.white = puzzlerules::userPlaysWhite(m_fen);
+    o.white = puzzlesrules::userPlaysWhite(m_fen);
     o.width = c;
     o.marginX = config::safeX();
     o.marginY = config::CenterY - 4.5 * c;
@@ -112,11 +112,11 @@ void PuzzlesScreen::onBoardMove(const QString& move)
 {
     if (move.isEmpty() || !m_loaded || m_completed)
         return;
-    puzzlerules::MoveFacts facts;
+    puzzlesrules::MoveFacts facts;
     facts.made = MakeEngineMove(move);
     facts.noReply = ValidMoves.isEmpty();
     facts.inCheck = facts.made && EngineInCheck();
-    const Verdict verdict = puzzlerules::judgeMove(m_solution, m_k, move, facts);
+    const Verdict verdict = puzzlesrules::judgeMove(m_solution, m_k, move, facts);
     switch (verdict) {
     case Verdict::Setup:
         m_k = 2;
@@ -158,7 +158,7 @@ void PuzzlesScreen::checkSolutionMove(const QString&, bool right, bool made)
     if (!m_failed)
         changeSetting(Slot::PuzzlesFail, PuzzlesFail + 1);
     m_failed = true;
-    setProgress(puzzlerules::wrongMoveProgress(m_k, int(m_solution.size())));
+    setProgress(puzzlesrules::wrongMoveProgress(m_k, int(m_solution.size())));
     later(TakeBackDelayMs, [this] { takeBackWrongMove(); });
 }
 
@@ -167,7 +167,7 @@ void PuzzlesScreen::playAnswer()
     m_board->hasMove(m_solution.value(m_k - 1));
     if (m_completed || m_k % 2 == 1)
         return; // the answer did not go through
-    setProgress(puzzlerules::keepGoingText(m_k, int(m_solution.size())));
+    setProgress(puzzlesrules::keepGoingText(m_k, int(m_solution.size())));
     m_hintWanted = true;
     applyBar();
 }
@@ -175,7 +175,7 @@ void PuzzlesScreen::playAnswer()
 void PuzzlesScreen::takeBackWrongMove()
 {
     m_board->undoMove();
-    setStatus(puzzlerules::themeText(m_themes));
+    setStatus(puzzlesrules::themeText(m_themes));
     m_hintWanted = m_k % 2 == 0;
     applyBar();
 }
@@ -194,7 +194,7 @@ void PuzzlesScreen::completePuzzle()
     m_bar->setTwinShown(RetryButton, true);
     m_bar->setTwinShown(NextButton, true);
     applyBar();
-    setStatus(puzzlerules::completedText(m_themes));
+    setStatus(puzzlesrules::completedText(m_themes));
     setProgress(runText(QStringLiteral("Success!")));
     refreshScore();
     bumpLikeAppCounter();
@@ -235,7 +235,7 @@ void PuzzlesScreen::next()
     if (!m_completed)
         return;
     m_failed = false;
-    loadPuzzle(puzzlerules::puzzleNumber(PuzzlesSuccess, PuzzlesFail));
+    loadPuzzle(puzzlesrules::puzzleNumber(PuzzlesSuccess, PuzzlesFail));
     refreshHeader();
     refreshScore();
     servePuzzle();

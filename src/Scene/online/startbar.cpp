@@ -1,4 +1,4 @@
-#include "loading_widgets.h"
+#include "startbar.h"
 
 #include "L10n.h"
 #include "config.h"
