@@ -8,6 +8,7 @@
 #include "game.h"
 #include "globals.h"
 #include "offline_replay.h"
+#include "stockfish.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void OfflineScreen::create(display::Group* view, const QJsonObject&)
 void OfflineScreen::show(scenes::Phase phase)
 {
     if (phase == scenes::Phase::Will && !m_listener)
-        m_listener = appevents::addListener(QStringLiteral("stockfish"),
+        m_listener = appevents::addListener(QString::fromLatin1(stockfish::AnswerEvent),
                                             [this](const QJsonObject& event) { onEngineReply(event); });
 }
 

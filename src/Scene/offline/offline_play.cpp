@@ -34,7 +34,7 @@ void OfflineScreen::onUserMove(const QString& move)
 
 void OfflineScreen::onEngineReply(const QJsonObject& event)
 {
-    if (event.value(QStringLiteral("name")).toString() != QLatin1String("stockfish"))
+    if (event.value(QStringLiteral("name")).toString() != QLatin1String(stockfish::AnswerEvent))
         return;
     const QString best = event.value(QStringLiteral("bestMove")).toString();
     const Request answered = m_replies.take();
