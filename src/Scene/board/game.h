@@ -6,7 +6,7 @@
 // Use from a host screen:
 //   BoardOptions o;
 //   o.white = OfflineAiSide == "white";           // white drawn at the bottom
-//   o.width = config::safeWidth() / 8;            // one square
+//   o.width = config::squareUnit();               // one square
 //   o.marginX = config::safeX();
 //   o.marginY = config::CenterY - 4.5 * o.width;
 //   o.fonts = {display::SystemFont, display::SystemFontBold}; // labels: the second
