@@ -17,7 +17,7 @@
 //   board->hasPastMove("e2e4");   // one stored move: placed at once, not reported
 //   board->hasMove("e7e5");       // the other side's move: animated
 //   if (board->lastId > 0 && board->piece[board->lastId].piece)
-//       board->piece[board->lastId].piece->checkLocations(*board); // after a replay
+//       board->piece[board->lastId].piece->checkLocations(*board); // after hasPastMove alone
 //   board->undoMove();            // game: two half-moves (also OfflineMoves and the engine)
 //   board->player.finishGame = true; // taps are ignored from now on
 // The squares are centred on the content centre whatever the margins. The

@@ -153,7 +153,7 @@ void BoardView::playMoveImages(const MoveChange& change, bool animated)
         auto* rook = newPieceImage(piece[change.rookTo].f, centreX(change.rookFrom), centreY(change.rookFrom));
         m_image[change.rookTo] = rook;
         gamemotion::slide(rook, centreX(change.rookTo), centreY(change.rookTo), animated ? RookSlideMs : 0,
-                           gamemotion::Curve::OutSine);
+                          gamemotion::Curve::OutSine);
     }
     spaceColorize(change.from);
     spaceColorize(change.to);
