@@ -2,6 +2,7 @@
 
 #include "check.h"
 #include "loading.h"
+#include "oauth.h"
 #include "offline.h"
 #include "offlineChoice.h"
 #include "offlineHH.h"
@@ -17,6 +18,7 @@ void registerScreens()
 {
     scenes::registerScreen(QStringLiteral("check"), [] { return std::make_unique<CheckScreen>(); });
     scenes::registerScreen(QStringLiteral("loading"), [] { return std::make_unique<LoadingScreen>(); });
+    scenes::registerScreen(QStringLiteral("oauth"), [] { return std::make_unique<OauthScreen>(); });
     scenes::registerScreen(QStringLiteral("offline"), [] { return std::make_unique<OfflineScreen>(); });
     scenes::registerScreen(QStringLiteral("offlineChoice"), [] { return std::make_unique<OfflineChoiceScreen>(); });
     scenes::registerScreen(QStringLiteral("offlineHH"), [] { return std::make_unique<OfflineHHScreen>(); });

@@ -69,7 +69,9 @@ bool isTransportError(QNetworkReply* reply)
         return true;
     const bool contentError = e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError;
     const bool serverError = e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError;
-    return !(contentError || serverError);
+    // Qt's name for a 400 answer (the token endpoint's refusal among them).
+    const bool badRequest = e == QNetworkReply::ProtocolInvalidOperationError;
+    return !(contentError || serverError || badRequest);
 }
 
 QString transportErrorText(QNetworkReply* reply)
