@@ -17,6 +17,8 @@
 
 int main(int argc, char** argv)
 {
+    if (platform::printHelpIfAsked(argc, argv))
+        return 0;
     // The sign-in's web view comes later from a plugin; the web engine wants
     // shared GL contexts and its schemes before its first page.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

@@ -5,7 +5,7 @@
 #include "config.h"
 #include "console.h"
 #include "globals.h"
-#include "loading_widgets.h"
+#include "startbar.h"
 #include "storage.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 // sets the current game's players and clock and opens the game screen; a game
 // without a clock is aborted and the lobby opens again. It draws nothing
 // unless the stream ends without that line.
-#include "events.h"
+#include "appevents.h"
 #include "http.h"
 #include "requests.h"
 #include "scenes.h"

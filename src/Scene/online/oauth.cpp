@@ -5,9 +5,9 @@
 #include "console.h"
 #include "functions.h"
 #include "globals.h"
-#include "loading_widgets.h"
 #include "native.h"
 #include "oauth_flow.h"
+#include "startbar.h"
 #include "webview.h"
 
 #include <QDateTime>

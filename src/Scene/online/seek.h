@@ -2,9 +2,9 @@
 // The lobby: the account, the ways to the other screens and the search for a
 // game (the event stream, a seek or an AI challenge, challenge accepts) that
 // ends in the game-start step.
-#include "events.h"
+#include "appevents.h"
 #include "http.h"
-#include "loading_widgets.h"
+#include "startbar.h"
 #include "scenes.h"
 #include "streamTail.h"
 #include "timers.h"
