@@ -3,7 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace storage {
 namespace {
@@ -34,6 +39,44 @@ std::optional<QByteArray> readFile(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     return file.readAll();
+}
+
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
+{
+    // O_NONBLOCK: opening a FIFO for reading would wait for a writer forever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The file may have grown since fstat.
+    QByteArray data = file.read(maxBytes + 1);
+    if (data.size() > maxBytes)
+        return std::nullopt;
+    return data;
+}
+
+int removeWriteLeftovers(const QString& path)
+{
+    // QSaveFile writes beside the file as "NAME.XXXXXX" (six letters or digits).
+    const QFileInfo target(path);
+    const QRegularExpression own(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
+                                     .arg(QRegularExpression::escape(target.fileName())));
+    QDir dir = target.absoluteDir();
+    int removed = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (own.match(name).hasMatch() && dir.remove(name))
+            ++removed;
+    }
+    return removed;
 }
 
 bool writeFile(const QString& path, const QByteArray& data)

@@ -204,7 +204,8 @@ TEST_F(OnlineStart, CertificatePromptOpensThePageThenTriesAgain)
     EXPECT_TRUE(app.send("press Go to install")["ok"].toBool());
     const QJsonArray urls = app.send("opened")["urls"].toArray();
     ASSERT_EQ(urls.size(), 1);
-    EXPECT_TRUE(urls[0].toString().contains("isrgrootx1")) << urls[0].toString().toStdString();
+    // A phone's certificate installer takes the DER form, not PEM.
+    EXPECT_EQ(urls[0].toString(), "https://letsencrypt.org/certs/isrgrootx1.der");
     EXPECT_FALSE(hasText(app, "you need to install an SSL certificate"));
     EXPECT_TRUE(app.send("press Run the program")["ok"].toBool());
     EXPECT_TRUE(app.waitFor("texts", [&](const QJsonObject&) { return hasText(app, "Go to install"); }, 5000))

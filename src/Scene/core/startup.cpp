@@ -12,12 +12,20 @@
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
 constexpr double OneDaySeconds = 86400;
 const QString MoveSound = QStringLiteral("Audio/move.wav");
+
+// Start counters stop at the largest int instead of wrapping to negative.
+int saturatingIncrement(int n)
+{
+    return n == std::numeric_limits<int>::max() ? n : n + 1;
+}
 
 QJsonValue laterSlotDefault(int n)
 {
@@ -56,10 +64,10 @@ void completeSettings()
         if (!settingsSlotPresent(n))
             setSettingsSlot(n, laterSlotDefault(n));
         if (n == 22)
-            setSettingsSlot(22, settingsSlot(22).toInt() + 1);
+            setSettingsSlot(22, saturatingIncrement(settingsSlot(22).toInt()));
         copySlotToGlobal(n);
         if (n == 11 && AppRated) {
-            LikeAppCounter += 1;
+            LikeAppCounter = saturatingIncrement(LikeAppCounter);
             setSettingsSlot(10, LikeAppCounter);
             if (LikeAppCounter >= 100) {
                 AppRated = false;
@@ -71,6 +79,9 @@ void completeSettings()
         if (n == 14)
             OfflineAiThinkSeconds = 3;
     }
+    // Scores below 0 count as 0; the slots keep theirs until the next write.
+    PuzzlesSuccess = std::max(0, PuzzlesSuccess);
+    PuzzlesFail = std::max(0, PuzzlesFail);
 }
 
 void readSignIn()
@@ -106,6 +117,7 @@ void runStartup()
     bearer.clear();
     AiGame = false;
 
+    removeRecordLeftovers();
     TableSettings = QJsonArray();
     loadSettings();
     completeSettings();
