@@ -81,6 +81,12 @@ int removeWriteLeftovers(const QString& path)
 
 bool writeFile(const QString& path, const QByteArray& data)
 {
+    // QSaveFile writes to a link's target: a link to a device or a FIFO would
+    // have it replace that (as root, /dev/zero itself). Such a link gives way
+    // to a regular file here instead.
+    const QFileInfo entry(path);
+    if (entry.isSymLink() && !entry.isFile() && !QFile::remove(path))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

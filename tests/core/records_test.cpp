@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -159,6 +160,23 @@ TEST_F(SignInRecord, OnlyBoundedRegularFilesAreRead)
         QFile::remove(path);
         QDir().rmdir(path);
     }
+}
+
+// A record write through a link to something that is no regular file (a
+// device, a FIFO) replaces the link, never what it points to.
+TEST_F(SignInRecord, RecordWriteReplacesALinkToAnythingButAFile)
+{
+    const QString fifo = QDir(m_dir.path()).filePath(QStringLiteral("elsewhere.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString path = storage::pathFor(QStringLiteral("saves.json"));
+    ASSERT_TRUE(QFile::link(fifo, path));
+    TableSaves = QJsonArray{QString(), 7, 8};
+    EXPECT_TRUE(saveSaves());
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(savesFile(), QByteArray(R"(["",7,8])"));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the link's target is left alone";
 }
 
 TEST(TokenExpiry, DropsTokensWithLessThanADayLeft)

@@ -240,12 +240,13 @@ TEST(Startup, DamagedDocumentsStillStart)
     for (const QString& name : others)
         EXPECT_TRUE(QFile::exists(QDir(docs).filePath(name))) << name.toStdString();
 
-    // A device in place of the settings record: defaults, and the start goes on.
+    // A FIFO in place of the settings record: defaults, and the start goes on.
     AppDriver second;
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), QDir(second.documentsDir()).filePath(QStringLiteral("settings.json"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(second.documentsDir()).filePath(QStringLiteral("settings.json"))).constData(), 0600), 0);
     ASSERT_TRUE(second.start({QStringLiteral("--device-language"), QStringLiteral("en")}));
     EXPECT_EQ(second.global(QStringLiteral("AppRunCounter")).toInt(), 1);
     EXPECT_EQ(second.quit(), 0);
+    EXPECT_EQ(QString::fromUtf8(readDoc(second.documentsDir(), QStringLiteral("settings.json"))), FirstStartRecord);
 }
 
 // A kill at any moment of a burst of settings changes leaves a whole record.
