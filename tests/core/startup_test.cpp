@@ -200,6 +200,37 @@ TEST(Startup, SignInFileNeverKeepsOrInjectsAToken)
     }
 }
 
+// set Token says what went wrong: a token that is no plausible token, or a
+// secure storage that refuses the write (here: no session bus at all).
+TEST(Startup, SetTokenAnswersWhatHappened)
+{
+    const struct {
+        const char* name;
+        const char* bus; // DBUS_SESSION_BUS_ADDRESS for the app; nullptr: the test's
+        const char* token;
+        const char* error;
+    } rows[] = {
+        {"a token with a blank", nullptr, "lip_a b1", "Token: not a usable token; no token is stored now"},
+        {"the secure storage refuses", "unix:path=/nonexistent/bus", "lip_fine1",
+         "Token: the secure storage refused the token"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray before = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (row.bus)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", row.bus);
+        AppDriver app;
+        const bool started = app.start();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", before);
+        ASSERT_TRUE(started);
+        const QJsonObject answer = app.send(QStringLiteral("set Token \"%1\"").arg(QLatin1String(row.token)));
+        EXPECT_FALSE(answer.value(QStringLiteral("ok")).toBool());
+        EXPECT_EQ(answer.value(QStringLiteral("error")).toString(), QString::fromLatin1(row.error));
+        EXPECT_EQ(app.quit(), 0);
+        EXPECT_FALSE(readDoc(app.documentsDir(), QStringLiteral("saves.json")).contains("lip_"));
+    }
+}
+
 // What a kill or a strange file leaves in the documents directory does not
 // stop the start: counters saturate, negative scores count as 0, leftover
 // temporary copies of the app's own records go, and a FIFO or a device in
