@@ -304,8 +304,8 @@ Handle request(const QString& method, const QString& url, const Headers& headers
             event.response = transportErrorText(reply);
         } else if (const QByteArray data = reply->readAll(); data.isEmpty() && isChunked(reply)) {
             // Qt 6.4 reads a chunk size that is no number as the last chunk and
-            // reports a clean, empty answer. A chunked answer always has a
-            // body, so an empty one was cut or garbled on the way.
+            // reports a clean, empty answer. No answer of the server is an
+            // empty chunked body, so one that reads as empty was garbled.
             event.isError = true;
             event.response = QStringLiteral("malformed chunked answer");
             console(QStringLiteral("HTTP: %1 from %2").arg(event.response, reply->url().toString(QUrl::RemoveQuery)));
