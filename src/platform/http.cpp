@@ -1,6 +1,5 @@
 #include "http.h"
 
-#include "console.h"
 #include "storage.h"
 
 #include <QCoreApplication>
@@ -93,15 +92,6 @@ QString transportErrorText(QNetworkReply* reply)
     if (reply->error() == QNetworkReply::OperationCanceledError)
         return QStringLiteral("Connection timed out");
     return reply->errorString();
-}
-
-// The one console line of a refused redirect (the request's own listener
-// reports the failure as usual).
-void noteRefusedRedirect(QNetworkReply* reply)
-{
-    if (reply && reply->error() == QNetworkReply::InsecureRedirectError)
-        console(QStringLiteral("HTTP: refused to follow %1 to another server")
-                    .arg(reply->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)));
 }
 
 QNetworkRequest makeRequest(const QString& url, const Headers& headers)
@@ -237,7 +227,6 @@ void onDownloadFinished(Handle handle)
     Job* job = findJob(handle);
     if (!job)
         return;
-    noteRefusedRedirect(job->reply);
     const bool failed = isTransportError(job->reply);
     if (!failed && !(ensureBegan(handle) && drain(handle)))
         return;
@@ -298,7 +287,6 @@ Handle request(const QString& method, const QString& url, const Headers& headers
     });
     QObject::connect(reply, &QNetworkReply::finished, handlerContext(reply), [handle, reply] {
         AnswerEvent event;
-        noteRefusedRedirect(reply);
         if (isTransportError(reply)) {
             event.isError = true;
             event.response = transportErrorText(reply);
@@ -308,7 +296,6 @@ Handle request(const QString& method, const QString& url, const Headers& headers
             // empty chunked body, so one that reads as empty was garbled.
             event.isError = true;
             event.response = QStringLiteral("malformed chunked answer");
-            console(QStringLiteral("HTTP: %1 from %2").arg(event.response, reply->url().toString(QUrl::RemoveQuery)));
         } else {
             event.response = QString::fromUtf8(data);
             event.status = httpStatus(reply);
