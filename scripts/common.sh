@@ -48,10 +48,13 @@ install_npm() {
   done
 }
 
+# Configures a new tree, and an existing one again whenever options are given,
+# so that a tree first configured by run.sh gets test.sh's options too (a
+# configure that changes nothing costs a second and rebuilds nothing).
 build() {
   local dir="$1"; shift
-  if [ ! -f "$dir/build.ninja" ]; then
-    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  if [ ! -f "$dir/build.ninja" ] || [ "$#" -gt 0 ]; then
+    cmake -S "$ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
   fi
   cmake --build "$dir" --parallel "$(nproc)"
 }

@@ -21,6 +21,9 @@ struct Global {
 // the record reads as an empty array.
 void setGlobalLookup(std::function<const Global*(const QString&)> find);
 void setSettingsRecord(std::function<QJsonValue()> record);
+// Called by a Global's setter that fails for another reason than the value's
+// type, before it returns false: the `set` answer then gives that reason.
+void refuseSet(const QString& reason);
 
 // Starts reading standard input. Standard output then carries only answers:
 // whatever else writes to it goes to standard error. End of input quits.

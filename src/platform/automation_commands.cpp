@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 namespace automation {
 namespace {
@@ -118,6 +119,13 @@ QJsonObject global(const QString& name)
     return {{"ok", true}, {"value", entry->get()}};
 }
 
+// Why the last setter failed, when it said so (refuseSet).
+QString& setRefusal()
+{
+    static QString reason;
+    return reason;
+}
+
 QJsonObject setGlobal(const QString& name, const QString& json)
 {
     const Global* entry = findGlobal(name);
@@ -126,8 +134,11 @@ QJsonObject setGlobal(const QString& name, const QString& json)
     QJsonValue value;
     if (!parseJson(json, &value))
         return fail(QStringLiteral("bad JSON value"));
-    if (!entry->set || !entry->set(value))
-        return fail(QStringLiteral("wrong type for ") + name);
+    setRefusal().clear();
+    if (!entry->set || !entry->set(value)) {
+        const QString reason = std::exchange(setRefusal(), QString());
+        return fail(reason.isEmpty() ? QStringLiteral("wrong type for ") + name : name + QStringLiteral(": ") + reason);
+    }
     return ok();
 }
 
@@ -279,6 +290,11 @@ void execute(const QString& line, Done done)
         return command.run({line, words}, done);
     }
     done(fail(QStringLiteral("unknown command")));
+}
+
+void refuseSet(const QString& reason)
+{
+    setRefusal() = reason;
 }
 
 void setGlobalLookup(std::function<const Global*(const QString&)> find)

@@ -18,6 +18,8 @@ namespace http {
 namespace {
 
 int stallTimeoutMs = DefaultStallTimeoutMs;
+// Marks a plain answer stopped at MaxAnswerBytes (its reply is aborted).
+constexpr const char* TooLargeProperty = "quennetTooLarge";
 Handle nextHandle = 1;
 int partialSequence = 0;
 
@@ -63,6 +65,8 @@ int httpStatus(QNetworkReply* reply)
 bool isTransportError(QNetworkReply* reply)
 {
     const int e = reply->error();
+    if (reply->property(TooLargeProperty).toBool())
+        return true;
     if (e == QNetworkReply::NoError)
         return false;
     if (httpStatus(reply) == 0)
@@ -74,8 +78,17 @@ bool isTransportError(QNetworkReply* reply)
     return !(contentError || serverError || badRequest);
 }
 
+bool isChunked(QNetworkReply* reply)
+{
+    return reply->rawHeader("Transfer-Encoding").toLower().contains("chunked");
+}
+
 QString transportErrorText(QNetworkReply* reply)
 {
+    if (reply->property(TooLargeProperty).toBool())
+        return QStringLiteral("answer too large");
+    if (reply->error() == QNetworkReply::InsecureRedirectError)
+        return QStringLiteral("redirect to another server refused");
     // We abort only on cancel, whose listener never runs, so a cancel seen here
     // is the transfer time-out.
     if (reply->error() == QNetworkReply::OperationCanceledError)
@@ -89,6 +102,9 @@ QNetworkRequest makeRequest(const QString& url, const Headers& headers)
     // HTTP/1.1 everywhere, so the local test server sees what the real one sees.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setTransferTimeout(stallTimeoutMs);
+    // Requests carry the token: a redirect to another server must not take it
+    // along, so only redirects within the same origin are followed.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
     // A fresh connection per request: Qt 6.4 takes an answer that is cut off on
     // a reused connection for a complete one, and a dropped stream must not
     // look like a clean end. The app sends few requests, so this costs little.
@@ -108,15 +124,6 @@ QNetworkReply* send(const QString& method, const QNetworkRequest& request, const
     return manager().sendCustomRequest(request, method.toLatin1(), body);
 }
 
-// Aborts a reply without calling our handlers (they take the reply as their
-// context). Qt's own connections stay: through them the abort reaches the
-// transfer, so the connection closes and the server sees the request end.
-void stopReply(QNetworkReply* reply)
-{
-    QObject::disconnect(reply, nullptr, reply, nullptr);
-    reply->abort();
-}
-
 // Removes the job before its listener runs, so the listener may start or cancel
 // requests freely.
 void finishWith(Handle handle, const AnswerEvent& event)
@@ -130,6 +137,25 @@ void finishWith(Handle handle, const AnswerEvent& event)
     jobs().erase(it);
     if (listener)
         listener(event);
+}
+
+// Our handlers on a reply hang on this child of it, so they can be cut off
+// alone: a plain disconnect() would also cut Qt's own links to the network
+// thread, and an abort would then never reach it (the request runs on there
+// and reports once more, with a warning).
+QObject* handlerContext(QNetworkReply* reply)
+{
+    auto* context = reply->findChild<QObject*>(QStringLiteral("quennetHandlers"), Qt::FindDirectChildrenOnly);
+    if (!context) {
+        context = new QObject(reply);
+        context->setObjectName(QStringLiteral("quennetHandlers"));
+    }
+    return context;
+}
+
+void dropHandlers(QNetworkReply* reply)
+{
+    QObject::disconnect(reply, nullptr, handlerContext(reply), nullptr);
 }
 
 // Hands an event to a running download's listener; false when the listener
@@ -178,7 +204,8 @@ bool drain(Handle handle)
         AnswerEvent failed;
         failed.isError = true;
         failed.response = QStringLiteral("Cannot write %1: %2").arg(job->partial->fileName(), job->partial->errorString());
-        stopReply(job->reply);
+        dropHandlers(job->reply);
+        job->reply->abort();
         finishWith(handle, failed);
         return false;
     }
@@ -253,13 +280,26 @@ Handle request(const QString& method, const QString& url, const Headers& headers
     job.reply = reply;
     job.listener = std::move(listener);
     jobs()[handle] = std::move(job);
-    QObject::connect(reply, &QNetworkReply::finished, reply, [handle, reply] {
+    // A plain answer is held whole in memory: past the limit it is dropped.
+    QObject::connect(reply, &QNetworkReply::downloadProgress, handlerContext(reply), [reply](qint64 received, qint64 total) {
+        if ((received > MaxAnswerBytes || total > MaxAnswerBytes) && !reply->property(TooLargeProperty).toBool()) {
+            reply->setProperty(TooLargeProperty, true);
+            reply->abort();
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::finished, handlerContext(reply), [handle, reply] {
         AnswerEvent event;
         if (isTransportError(reply)) {
             event.isError = true;
             event.response = transportErrorText(reply);
+        } else if (const QByteArray data = reply->readAll(); data.isEmpty() && isChunked(reply)) {
+            // Qt 6.4 reads a chunk size that is no number as the last chunk and
+            // reports a clean, empty answer. No answer of the server is an
+            // empty chunked body, so one that reads as empty was garbled.
+            event.isError = true;
+            event.response = QStringLiteral("malformed chunked answer");
         } else {
-            event.response = QString::fromUtf8(reply->readAll());
+            event.response = QString::fromUtf8(data);
             event.status = httpStatus(reply);
         }
         finishWith(handle, event);
@@ -289,12 +329,13 @@ Handle downloadToFile(const QString& url, const Headers& headers, const QString&
     QNetworkReply* reply = manager().get(makeRequest(url, headers));
     job.reply = reply;
     jobs()[handle] = std::move(job);
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [handle] { ensureBegan(handle); });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [handle] {
+    QObject* context = handlerContext(reply);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, context, [handle] { ensureBegan(handle); });
+    QObject::connect(reply, &QNetworkReply::readyRead, context, [handle] {
         if (ensureBegan(handle))
             drain(handle);
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [handle] { onDownloadFinished(handle); });
+    QObject::connect(reply, &QNetworkReply::finished, context, [handle] { onDownloadFinished(handle); });
     return handle;
 }
 
@@ -306,7 +347,11 @@ void cancel(Handle handle)
     Job job = std::move(it->second);
     jobs().erase(it);
     if (job.reply) {
-        stopReply(job.reply);
+        // No abort(): a request that failed already in the network thread
+        // may not have said so yet, and Qt 6.4 then reports a second error
+        // (with a warning). Deleting the reply stops it all the same, and what
+        // the thread still sends to it is dropped with it.
+        dropHandlers(job.reply);
         job.reply->deleteLater();
     }
     if (job.partial) {

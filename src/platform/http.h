@@ -33,8 +33,13 @@ using Listener = std::function<void(const AnswerEvent&)>;
 // stay on. False with a reason when the file holds no certificate.
 bool addCaCertificates(const QString& pemPath, QString* error = nullptr);
 
+// A plain answer larger than this is a transport error "answer too large"
+// (far above any real answer; downloads to files have no such limit).
+inline constexpr qint64 MaxAnswerBytes = 16 * 1024 * 1024;
+
 // A plain request; the listener gets exactly one event: the whole answer or a
-// transport error. An empty body sends no body.
+// transport error. An empty body sends no body. Redirects are followed only
+// within the same origin; one to another server is a transport error.
 Handle request(const QString& method, const QString& url, const Headers& headers,
                const QByteArray& body, Listener listener);
 

@@ -187,7 +187,15 @@ QString deviceLocale()
     return QLocale::languageToCode(QLocale::system().language());
 }
 
-void setKeepAwake(bool awake) { state().keepAwake = awake; }
+namespace detail {
+void applyKeepAwake(bool awake); // native_keepawake.cpp
+}
+
+void setKeepAwake(bool awake)
+{
+    state().keepAwake = awake;
+    detail::applyKeepAwake(awake);
+}
 bool keepAwake() { return state().keepAwake; }
 
 void setAppleStore(bool apple) { state().appleStore = apple; }

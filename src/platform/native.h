@@ -44,7 +44,9 @@ bool isSimulator();       // always false here
 QString deviceLanguage(); // --device-language, else the system UI language
 QString deviceLocale();   // --device-locale, else the system locale's language
 
-// Keeps the screen awake while a game or a replay runs.
+// Keeps the screen awake while a game or a replay runs: the session's screen
+// saver (org.freedesktop.ScreenSaver on D-Bus) is inhibited until false comes.
+// Asynchronous; without such a service nothing happens (one console line).
 void setKeepAwake(bool awake);
 bool keepAwake();
 

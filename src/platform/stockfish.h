@@ -15,7 +15,8 @@ inline constexpr const char* AnswerEvent = "stockfish";
 // each request, later, on the event thread and in request order; searches
 // never overlap. A three-field FEN of the current engine position is sent with
 // the engine's en-passant square. A refused command, or an engine that cannot
-// be started after a few tries, answers "(none)" and prints a console line. A
+// be started after a few tries, answers "(none)" with "unavailable": true
+// (unlike an engine's own "(none)" in a finished position) and prints a console line. A
 // process that dies is started again and the waiting request sent again.
 void setFen(int skill, int seconds, const QString& command);
 

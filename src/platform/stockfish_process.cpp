@@ -65,7 +65,7 @@ void EngineDriver::pump()
         return;
     const Request& front = m_queue.front();
     if (!front.refusal.isEmpty()) {
-        answerFront(uci::NoMove);
+        answerFront(uci::NoMove, false);
         return;
     }
     if (m_phase == Phase::Stopped && !m_restart.isActive()) {
@@ -197,7 +197,7 @@ void EngineDriver::handleLoss(const QString& reason)
     }
     if (++m_failures >= MaxTries) {
         console(QStringLiteral("Stockfish: %1; gave up after %2 tries, no move for this request").arg(reason).arg(MaxTries));
-        answerFront(uci::NoMove);
+        answerFront(uci::NoMove, false);
         return;
     }
     if (!m_failureShown)
@@ -208,16 +208,18 @@ void EngineDriver::handleLoss(const QString& reason)
 
 // Answers go out through the event loop, so never inside setFen, and the next
 // request waits until the listeners have had this one.
-void EngineDriver::answerFront(const QString& move)
+void EngineDriver::answerFront(const QString& move, bool fromEngine)
 {
     m_queue.pop_front();
     m_failures = 0;
     m_failureShown = false;
     m_answering = true;
-    QMetaObject::invokeMethod(this, [this, move] {
+    QJsonObject event{{"name", QString::fromLatin1(AnswerEvent)}, {"bestMove", move}};
+    if (!fromEngine)
+        event.insert(QStringLiteral("unavailable"), true);
+    QMetaObject::invokeMethod(this, [this, event] {
         m_answering = false;
-        const QString name = QString::fromLatin1(AnswerEvent);
-        appevents::dispatch(name, QJsonObject{{"name", name}, {"bestMove", move}});
+        appevents::dispatch(QString::fromLatin1(AnswerEvent), event);
         pump();
     }, Qt::QueuedConnection);
 }

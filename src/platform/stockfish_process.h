@@ -45,7 +45,8 @@ private:
     void handleLine(const QString& line);
     void handleTimeout();
     void handleLoss(const QString& reason);
-    void answerFront(const QString& move);
+    // fromEngine false: the request never reached a running engine.
+    void answerFront(const QString& move, bool fromEngine = true);
 
     std::deque<Request> m_queue;
     QProcess* m_process = nullptr;

@@ -3,7 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace storage {
 namespace {
@@ -36,8 +41,52 @@ std::optional<QByteArray> readFile(const QString& path)
     return file.readAll();
 }
 
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes)
+{
+    // O_NONBLOCK: opening a FIFO for reading would wait for a writer forever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > maxBytes) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The file may have grown since fstat.
+    QByteArray data = file.read(maxBytes + 1);
+    if (data.size() > maxBytes)
+        return std::nullopt;
+    return data;
+}
+
+int removeWriteLeftovers(const QString& path)
+{
+    // QSaveFile writes beside the file as "NAME.XXXXXX" (six letters or digits).
+    const QFileInfo target(path);
+    const QRegularExpression own(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$")
+                                     .arg(QRegularExpression::escape(target.fileName())));
+    QDir dir = target.absoluteDir();
+    int removed = 0;
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (own.match(name).hasMatch() && dir.remove(name))
+            ++removed;
+    }
+    return removed;
+}
+
 bool writeFile(const QString& path, const QByteArray& data)
 {
+    // QSaveFile writes to a link's target: a link to a device or a FIFO would
+    // have it replace that (as root, /dev/zero itself). Such a link gives way
+    // to a regular file here instead.
+    const QFileInfo entry(path);
+    if (entry.isSymLink() && !entry.isFile() && !QFile::remove(path))
+        return false;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;

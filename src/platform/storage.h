@@ -24,6 +24,13 @@ std::optional<QByteArray> readFile(const QString& path);
 // the file is either the old one or the new one, never a mix. False on failure,
 // and then the old file is left whole.
 bool writeFile(const QString& path, const QByteArray& data);
+// The whole file when it is a regular file of at most maxBytes; nothing for
+// anything else (missing, unreadable, a FIFO, a device, a directory, larger).
+// Never blocks on what it finds there.
+std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxBytes);
+// Removes what an interrupted writeFile of the file at path may have left
+// beside it (its temporary copies, named after the file); returns how many.
+int removeWriteLeftovers(const QString& path);
 // Calls fn for each line (without its line break) until fn returns false.
 // False when the file cannot be opened.
 bool readLines(const QString& path, const std::function<bool(const QString&)>& fn);

@@ -84,6 +84,48 @@ TEST_F(Boards, TapsSelectAndClear)
     EXPECT_TRUE(b->isColored[knight]);
 }
 
+// Only a touch's end acts, on the square where it ends: on each board, a
+// touch that slides onto a target moves there, one that slides off a piece or
+// a target acts where it was lifted, and one lifted off the board does nothing.
+TEST_F(Boards, TouchActsWhereItEnds)
+{
+    struct Row {
+        const char* name;
+        bool selectFirst; // g1 selected by a tap before the touch
+        const char* press;
+        const char* release; // nullptr: below the board
+        bool knightOnF3;
+        bool g1Selected;
+    };
+    const Row rows[] = {
+        {"press and release on one square selects", false, "g1", "g1", false, true},
+        {"press on the piece, release on its target moves", true, "g1", "f3", true, false},
+        {"press on a target, release on an empty square deselects", true, "f3", "a6", false, false},
+        {"press on a target, release off the board does nothing", true, "f3", nullptr, false, true},
+        {"sliding off a piece selects nothing", false, "g1", "e4", false, false},
+    };
+    for (Variant v : {Variant::Game, Variant::TwoPlayer, Variant::Puzzle}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(variantName(v)) + ": " + row.name);
+            display::resetStage();
+            resetEngine(QString::fromLatin1(kStartFen));
+            BoardView* b = make(v, true);
+            const int g1 = sq(b, "g1");
+            if (row.selectFirst)
+                b->onPieceTap(g1);
+            const auto centre = [&](const char* name) { return b->space[sq(b, name)]->scenePos(); };
+            const QPointF from = centre(row.press);
+            const QPointF to = row.release ? centre(row.release) : QPointF(from.x(), from.y() + 8 * SquareSide);
+            display::dispatchTouch("began", from.x(), from.y());
+            display::dispatchTouch("moved", to.x(), to.y());
+            display::dispatchTouch("ended", to.x(), to.y());
+            slidesDone();
+            EXPECT_EQ(b->piece[sq(b, "f3")].f == 9, row.knightOnF3);
+            EXPECT_EQ(b->isColored[g1], row.g1Selected);
+        }
+    }
+}
+
 TEST_F(Boards, PremoveComesBackAsSelectionOrIsDropped)
 {
     BoardView* b = make(Variant::Game, true);

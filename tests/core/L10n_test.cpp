@@ -19,7 +19,7 @@ const char* const ScreenKeys[] = {
     "* This is not an official app, so lichess only allows rapid and classic", "About",
     "Accept draw", "Best move, keep going...", "Black", "Buy Me a Coffee", "Cancel", "Casual",
     "Change player", "Close", "Computer Game", "Decline draw", "declines draw", "Delete Account",
-    "Draw", "Encyclopedia of Chess Openings", "Famous Chess Players", "Favorite Games",
+    "Draw", "Encyclopedia of Chess Openings", "Engine not available", "Famous Chess Players", "Favorite Games",
     "Find the best move",
     "For the program to work on this device,\nyou need to install an SSL certificate",
     "Game aborted", "Game Over", "Games", "Go to install", "Historical Games", "History",

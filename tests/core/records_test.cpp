@@ -6,11 +6,15 @@
 #include "storage.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -74,6 +78,105 @@ TEST_F(SignInRecord, MissingOrBrokenFileGivesEmptyRecord)
         loadSaves();
         EXPECT_EQ(TableSaves, (QJsonArray{QString(), 0, 0}));
     }
+}
+
+// Whatever secure storage holds, the file's first slot ends as "", and only a
+// plausible token (printable ASCII, no blanks, bounded) is ever used.
+TEST_F(SignInRecord, FileTokenNeverStaysAndOnlyPlausibleTokensAreUsed)
+{
+    const QString tooLong = QString(MaxTokenLength + 1, QLatin1Char('a'));
+    const struct {
+        const char* name;
+        QString inStore; // "" for none
+        QString inFile;
+        QString used;
+        QString storedAfter;
+    } rows[] = {
+        {"the store's token wins and the file's is cleared", "abc1", "xyz1", "abc1", "abc1"},
+        {"an older file's token moves into the store", "", "xyz1", "xyz1", "xyz1"},
+        {"a token with CR/LF is no token", "", "lip_a\r\nX-Injected: 1", "", ""},
+        {"a token with NUL is no token", "", QStringLiteral("lip_a") + QChar(0) + "b1", "", ""},
+        {"a token with a blank is no token", "", "lip a1", "", ""},
+        {"an overlong token in the store is no token", tooLong, "", "", ""},
+        {"an overlong store token gives way to the file's", tooLong, "xyz1", "xyz1", "xyz1"},
+        {"the longest plausible token is kept", QString(MaxTokenLength, QLatin1Char('b')), "",
+         QString(MaxTokenLength, QLatin1Char('b')), QString(MaxTokenLength, QLatin1Char('b'))},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        securestore::remove(tokenKey());
+        if (!row.inStore.isEmpty()) {
+            ASSERT_TRUE(securestore::write(tokenKey(), row.inStore));
+        }
+        QFile f(storage::pathFor(QStringLiteral("saves.json")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QJsonDocument(QJsonArray{row.inFile, 200000, 1700000000}).toJson(QJsonDocument::Compact));
+        f.close();
+
+        TableSaves = QJsonArray();
+        loadSaves();
+        EXPECT_EQ(TableSaves.at(0).toString(), row.used);
+        EXPECT_EQ(TableSaves.at(1).toInt(), 200000);
+        const QJsonArray onDisk = QJsonDocument::fromJson(savesFile()).array();
+        EXPECT_EQ(onDisk.at(0).toString(), QString());
+        EXPECT_EQ(onDisk.at(1).toInt(), 200000) << "the rest of the record stays";
+        EXPECT_EQ(securestore::read(tokenKey()).value_or(QString()), row.storedAfter);
+    }
+}
+
+TEST_F(SignInRecord, ImplausibleTokenIsStoredAsNoToken)
+{
+    ASSERT_TRUE(securestore::write(tokenKey(), QStringLiteral("lip_before1")));
+    TableSaves = QJsonArray{QStringLiteral("lip_x\nAuthorization: y1"), 31536000, 1700000000};
+    EXPECT_TRUE(saveSaves());
+    EXPECT_EQ(TableSaves.at(0).toString(), QString());
+    EXPECT_FALSE(securestore::read(tokenKey()).has_value());
+    EXPECT_EQ(savesFile(), QByteArray(R"(["",31536000,1700000000])"));
+}
+
+// A FIFO never answers and a device never ends: records come only from
+// regular files of a bounded size, anything else reads as missing.
+TEST_F(SignInRecord, OnlyBoundedRegularFilesAreRead)
+{
+    const QString path = storage::pathFor(QStringLiteral("saves.json"));
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } rows[] = {
+        {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
+        {"a link to an endless device", [&] { return QFile::link(QStringLiteral("/dev/zero"), path); }},
+        {"a directory", [&] { return QDir().mkdir(path); }},
+        {"a file over the record limit", [&] {
+             QFile f(path);
+             return f.open(QIODevice::WriteOnly) && f.resize(17 * 1024 * 1024);
+         }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.make());
+        TableSaves = QJsonArray();
+        loadSaves();
+        EXPECT_EQ(TableSaves, (QJsonArray{QString(), 0, 0}));
+        QFile::remove(path);
+        QDir().rmdir(path);
+    }
+}
+
+// A record write through a link to something that is no regular file (a
+// device, a FIFO) replaces the link, never what it points to.
+TEST_F(SignInRecord, RecordWriteReplacesALinkToAnythingButAFile)
+{
+    const QString fifo = QDir(m_dir.path()).filePath(QStringLiteral("elsewhere.fifo"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString path = storage::pathFor(QStringLiteral("saves.json"));
+    ASSERT_TRUE(QFile::link(fifo, path));
+    TableSaves = QJsonArray{QString(), 7, 8};
+    EXPECT_TRUE(saveSaves());
+    EXPECT_FALSE(QFileInfo(path).isSymLink());
+    EXPECT_EQ(savesFile(), QByteArray(R"(["",7,8])"));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the link's target is left alone";
 }
 
 TEST(TokenExpiry, DropsTokensWithLessThanADayLeft)

@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <limits>
+#include <sys/stat.h>
 
 namespace {
 
@@ -157,6 +159,125 @@ TEST(Startup, TokenWithLessThanADayLeftIsDropped)
     EXPECT_FALSE(QJsonDocument(server.log().first().toObject()).toJson().contains("lip_shortLived"));
     EXPECT_EQ(app.quit(), 0);
     EXPECT_EQ(readDoc(app.documentsDir(), QStringLiteral("saves.json")), shortLived);
+}
+
+// The token used is the one in secure storage; whatever the file's first slot
+// holds is cleared, and what is no plausible token never reaches a header.
+TEST(Startup, SignInFileNeverKeepsOrInjectsAToken)
+{
+    const struct {
+        const char* name;
+        const char* inStore; // set before the start; "" for none
+        const char* inFile;
+        const char* sent;    // the bearer value seen by the server; "" for none
+    } rows[] = {
+        {"the store's token is used and the file's cleared", "abc1", "xyz1", "Bearer abc"},
+        {"a token with CR/LF is never sent", "", "lip_a\r\nX-Injected: 1", ""},
+    };
+    FakeServer server;
+    ASSERT_TRUE(server.start());
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppDriver app;
+        if (*row.inStore) {
+            ASSERT_TRUE(app.start());
+            ASSERT_TRUE(app.send(QStringLiteral("set Token \"%1\"").arg(QLatin1String(row.inStore)))["ok"].toBool());
+            EXPECT_EQ(app.quit(), 0);
+        }
+        writeDoc(app.documentsDir(), QStringLiteral("saves.json"),
+                 QJsonDocument(QJsonArray{QString::fromLatin1(row.inFile), 200000,
+                                          double(QDateTime::currentSecsSinceEpoch())})
+                     .toJson(QJsonDocument::Compact));
+        server.reset();
+        ASSERT_TRUE(app.start({QStringLiteral("--server"), server.baseUrl()}));
+        ASSERT_TRUE(app.waitFor(QStringLiteral("screen"), [&](const QJsonObject&) { return !server.log().isEmpty(); }));
+        const QJsonObject request = server.log().first().toObject();
+        EXPECT_EQ(headerValue(request, QStringLiteral("Authorization")), QString::fromLatin1(row.sent));
+        EXPECT_FALSE(headerNames(request).contains(QStringLiteral("X-Injected"), Qt::CaseInsensitive));
+        EXPECT_EQ(app.quit(), 0);
+        EXPECT_EQ(QJsonDocument::fromJson(readDoc(app.documentsDir(), QStringLiteral("saves.json"))).array().at(0),
+                  QJsonValue(QString()));
+    }
+}
+
+// set Token says what went wrong: a token that is no plausible token, or a
+// secure storage that refuses the write (here: no session bus at all).
+TEST(Startup, SetTokenAnswersWhatHappened)
+{
+    const struct {
+        const char* name;
+        const char* bus; // DBUS_SESSION_BUS_ADDRESS for the app; nullptr: the test's
+        const char* token;
+        const char* error;
+    } rows[] = {
+        {"a token with a blank", nullptr, "lip_a b1", "Token: not a usable token; no token is stored now"},
+        {"the secure storage refuses", "unix:path=/nonexistent/bus", "lip_fine1",
+         "Token: the secure storage refused the token"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QByteArray before = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        if (row.bus)
+            qputenv("DBUS_SESSION_BUS_ADDRESS", row.bus);
+        AppDriver app;
+        const bool started = app.start();
+        qputenv("DBUS_SESSION_BUS_ADDRESS", before);
+        ASSERT_TRUE(started);
+        const QJsonObject answer = app.send(QStringLiteral("set Token \"%1\"").arg(QLatin1String(row.token)));
+        EXPECT_FALSE(answer.value(QStringLiteral("ok")).toBool());
+        EXPECT_EQ(answer.value(QStringLiteral("error")).toString(), QString::fromLatin1(row.error));
+        EXPECT_EQ(app.quit(), 0);
+        EXPECT_FALSE(readDoc(app.documentsDir(), QStringLiteral("saves.json")).contains("lip_"));
+    }
+}
+
+// What a kill or a strange file leaves in the documents directory does not
+// stop the start: counters saturate, negative scores count as 0, leftover
+// temporary copies of the app's own records go, and a FIFO or a device in
+// place of a record reads as missing.
+TEST(Startup, DamagedDocumentsStillStart)
+{
+    AppDriver app;
+    const QString docs = app.documentsDir();
+    constexpr int Max = std::numeric_limits<int>::max();
+    writeDoc(docs, QStringLiteral("settings.json"),
+             QStringLiteral(R"([8,600,0,"random",10,0,"random","en",0,%1,true,0,"black",15,"",1,1,"","white",-5,-2,%1,1,0])")
+                 .arg(Max)
+                 .toUtf8());
+    const QStringList leftovers{QStringLiteral("settings.json.Ab3dE9"), QStringLiteral("saves.json.x1Y2z3")};
+    const QStringList others{QStringLiteral("settings.json.bak"), QStringLiteral("notes.txt.Ab3dE9"),
+                             QStringLiteral("settings.json.Ab3dE9x")};
+    for (const QString& name : leftovers + others)
+        writeDoc(docs, name, "[1]");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(docs).filePath(QStringLiteral("saves.json"))).constData(), 0600), 0);
+
+    ASSERT_TRUE(app.start());
+    EXPECT_EQ(app.screen(), QStringLiteral("loading"));
+    EXPECT_EQ(app.global(QStringLiteral("AppRunCounter")).toInt(), Max) << "saturates instead of wrapping";
+    EXPECT_EQ(app.global(QStringLiteral("LikeAppCounter")).toInt(), 1) << "the rated flag resets at 100 and above";
+    EXPECT_FALSE(app.global(QStringLiteral("AppRated")).toBool());
+    EXPECT_EQ(app.global(QStringLiteral("PuzzlesSuccess")).toInt(), 0);
+    EXPECT_EQ(app.global(QStringLiteral("PuzzlesFail")).toInt(), 0);
+    ASSERT_TRUE(app.send(QStringLiteral("open puzzles"))["ok"].toBool());
+    EXPECT_TRUE(app.waitFor(QStringLiteral("texts"), [&](const QJsonObject&) { return app.texts().contains("0 : 0"); }))
+        << app.texts().join(u'|').toStdString();
+    EXPECT_EQ(app.quit(), 0);
+
+    const QJsonArray record = QJsonDocument::fromJson(readDoc(docs, QStringLiteral("settings.json"))).array();
+    EXPECT_EQ(record.at(19).toInt(), -5) << "the slot keeps its value until the next write";
+    EXPECT_EQ(record.at(21).toInt(), Max);
+    for (const QString& name : leftovers)
+        EXPECT_FALSE(QFile::exists(QDir(docs).filePath(name))) << name.toStdString();
+    for (const QString& name : others)
+        EXPECT_TRUE(QFile::exists(QDir(docs).filePath(name))) << name.toStdString();
+
+    // A FIFO in place of the settings record: defaults, and the start goes on.
+    AppDriver second;
+    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(second.documentsDir()).filePath(QStringLiteral("settings.json"))).constData(), 0600), 0);
+    ASSERT_TRUE(second.start({QStringLiteral("--device-language"), QStringLiteral("en")}));
+    EXPECT_EQ(second.global(QStringLiteral("AppRunCounter")).toInt(), 1);
+    EXPECT_EQ(second.quit(), 0);
+    EXPECT_EQ(QString::fromUtf8(readDoc(second.documentsDir(), QStringLiteral("settings.json"))), FirstStartRecord);
 }
 
 // A kill at any moment of a burst of settings changes leaves a whole record.

@@ -104,9 +104,10 @@ async function stockfishDivide(fen, depth) {
   return Object.fromEntries(lines.filter((l) => /^[a-h][1-8][a-h][1-8][qrbn]?: \d+$/.test(l)).map((l) => l.split(': ')));
 }
 
-async function comparePosition(chess, context) {
+// verbose: chess.moves({ verbose: true }) of this position. Move generation
+// is most of the run's time, so each position's list is made once.
+async function comparePosition(chess, context, verbose) {
   ++positions;
-  const verbose = chess.moves({ verbose: true });
   const theirMoves = verbose.map((m) => m.from + m.to + (m.promotion ?? '')).sort();
   const ourMoves = sortedWords(await engine.ask('legal'));
   if (!same(ourMoves, theirMoves)) differ('legal moves', context, ourMoves.join(' '), theirMoves.join(' '));
@@ -137,22 +138,27 @@ async function playout(index, random) {
   const reset = await engine.ask(`reset ${fen}`);
   if (reset !== 'ok') { differ('reset', { fen }, reset, 'ok'); return; }
   const played = [];
+  let verbose = chess.moves({ verbose: true });
   for (let ply = 0; ply <= maxPlies; ++ply) {
     const context = { start: fen, moves: played.join(' ') };
-    const legal = await comparePosition(chess, context);
+    const legal = await comparePosition(chess, context, verbose);
     if (ply % stockfishEvery === 0) await compareWithStockfish(context);
     if (legal.length === 0 || ply === maxPlies) return;
     // Prefer captures, castles and promotions a little, so they come up often.
-    const special = chess.moves({ verbose: true }).filter((m) => /[cepkq]/.test(m.flags)).map((m) => m.from + m.to + (m.promotion ?? ''));
+    const special = verbose.filter((m) => /[cepkq]/.test(m.flags)).map((m) => m.from + m.to + (m.promotion ?? ''));
     const pool = special.length && random() < 0.35 ? special : legal;
     const move = pool[Math.floor(random() * pool.length)];
     const before = await engine.ask('fen');
     if ((await engine.ask(`make ${move}`)) !== 'ok') differ('make', context, move, 'ok');
     chess.move({ from: move.slice(0, 2), to: move.slice(2, 4), promotion: move[4] });
     played.push(move);
-    const over = chess.isCheckmate() || chess.isStalemate();
-    mates += chess.isCheckmate() ? 1 : 0;
-    stalemates += chess.isStalemate() ? 1 : 0;
+    verbose = chess.moves({ verbose: true });
+    // Mate and stalemate exactly as chess.js judges them: no legal move, in
+    // check or not.
+    const over = verbose.length === 0;
+    const checked = chess.inCheck();
+    mates += over && checked ? 1 : 0;
+    stalemates += over && !checked ? 1 : 0;
     const valid = sortedWords(await engine.ask('valid'));
     if ((valid.length === 0) !== over) differ('game over', { start: fen, moves: played.join(' ') }, valid.length === 0, over);
     if (random() < 0.1) {

@@ -112,6 +112,30 @@ TEST(EngineCli, PerftMatchesThePublishedCounts)
 
 namespace {
 
+// Perft recurses once per ply: a depth in the thousands overflowed the stack.
+TEST(EngineCli, DepthsBeyondTheLimitAreRefused)
+{
+    struct Row {
+        const char* name;
+        const char* command;
+        const char* answer;
+    };
+    const Row rows[] = {
+        {"the limit itself is counted (a mated side has no leaves)", "perft 20", "0"},
+        {"divide at the limit", "divide 20", "total: 0"},
+        {"one past the limit", "perft 21", "error: depth out of range"},
+        {"the depth that overflowed the stack", "divide 4000", "error: depth out of range"},
+        {"a negative depth stays a bad depth", "perft -1", "error: bad depth"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QStringList out = runCli({QStringLiteral("reset rnb1kbnr/pppp1ppp/8/4p3/6Pq/5P2/PPPPP2P/RNBQKBNR w KQkq - 1 3"),
+                                        QString::fromLatin1(row.command)});
+        ASSERT_EQ(out.size(), 2) << out.join(u'|').toStdString();
+        EXPECT_EQ(out[1], QString::fromLatin1(row.answer));
+    }
+}
+
 // Malformed FENs and move texts, extreme positions and bad arguments: the
 // tool answers every command and exits cleanly (the sanitizer build turns any
 // fault into a report on stderr and a failing status).

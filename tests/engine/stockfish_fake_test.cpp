@@ -127,15 +127,19 @@ TEST_F(FakeEngineTest, SendsAFenTheEngineCanRead)
 TEST_F(FakeEngineTest, RefusedCommandIsAnsweredNoneInItsTurn)
 {
     Recorder recorder;
-    script({"e2e4", "d2d4"});
+    script({"e2e4", "d2d4", "(none)"});
     stockfish::setFen(20, 1, StartCommand);
     stockfish::setFen(20, 1, "position fen 4k3/8/8/8/8/8/8/4K3 w - - 0 1\nquit");
     stockfish::setFen(20, 1, "position startpos moves e2e4");
     stockfish::setFen(20, 1, StartCommand);
-    ASSERT_TRUE(recorder.waitForAnswers(4));
+    stockfish::setFen(20, 1, StartCommand);
+    ASSERT_TRUE(recorder.waitForAnswers(5));
     sftest::settle(200);
-    EXPECT_EQ(recorder.moves, (QStringList{"e2e4", "(none)", "(none)", "d2d4"}));
-    EXPECT_EQ(positionsSent(), (QStringList{StartCommand, StartCommand}));
+    EXPECT_EQ(recorder.moves, (QStringList{"e2e4", "(none)", "(none)", "d2d4", "(none)"}));
+    // Only the refused ones say the engine never saw them; the engine's own
+    // "(none)" is an answer.
+    EXPECT_EQ(recorder.unavailable, (QList<bool>{false, true, true, false, false}));
+    EXPECT_EQ(positionsSent(), (QStringList{StartCommand, StartCommand, StartCommand}));
     EXPECT_FALSE(logged("in").contains("quit"));
     EXPECT_EQ(recorder.console.filter("refused").size(), 2);
 }
@@ -208,6 +212,7 @@ TEST_F(FakeEngineTest, EngineThatCannotStartAnswersNone)
     EXPECT_TRUE(recorder.moves.isEmpty());
     ASSERT_TRUE(recorder.waitForAnswers(2));
     EXPECT_EQ(recorder.moves, (QStringList{"(none)", "(none)"}));
+    EXPECT_EQ(recorder.unavailable, (QList<bool>{true, true}));
     EXPECT_FALSE(recorder.console.filter("cannot start").isEmpty());
     EXPECT_EQ(stockfish::processId(), 0);
 }

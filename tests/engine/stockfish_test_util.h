@@ -47,6 +47,7 @@ public:
         m_id = appevents::addListener(QStringLiteral("stockfish"), [this](const QJsonObject& event) {
             names << event.value("name").toString();
             moves << event.value("bestMove").toString();
+            unavailable << event.value("unavailable").toBool();
         });
         consolelog::setSink([this](const QString& line) { console << line; });
     }
@@ -61,6 +62,7 @@ public:
     }
 
     QStringList moves;
+    QList<bool> unavailable; // per answer: the request never reached an engine
     QStringList names;
     QStringList console;
 

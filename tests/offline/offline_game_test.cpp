@@ -293,3 +293,40 @@ TEST(OfflineGame, AStoredGameIsFoundAgainAfterARestartWithTheControlsOfItsState)
         EXPECT_EQ(app.quit(), 0);
     }
 }
+
+namespace {
+
+const QString Unavailable = QStringLiteral("Engine not available");
+
+} // namespace
+
+// An engine that cannot run: the module gives up, and the screen says so and
+// lets the user leave, both for the computer's move and for a hint, on every
+// visit; the stored game stays as it was.
+TEST(OfflineGame, AnEngineThatCannotRunSaysSoAndLeavesTheMenuLive)
+{
+    AppDriver app;
+    ASSERT_TRUE(app.start({QStringLiteral("--stockfish"), app.documentsDir() + QStringLiteral("/no-such-engine")}));
+    ASSERT_TRUE(set(app, QStringLiteral("OfflineAiSide"), "black"));
+    ASSERT_TRUE(set(app, QStringLiteral("OfflineMoves"), "e2e4 e7e5"));
+    for (int visit = 1; visit <= 2; ++visit) {
+        SCOPED_TRACE(visit);
+        ASSERT_TRUE(ok(app.send(QStringLiteral("open offline"))));
+        ASSERT_TRUE(waitForText(app, Unavailable, 15000)) << app.texts().join(u'|').toStdString();
+        expectControls(app, Unavailable, {true, false, false, false, true});
+        EXPECT_EQ(slot(app, 15).toString(), "e2e4 e7e5");
+    }
+    ASSERT_TRUE(press(app, QStringLiteral("Menu")));
+    ASSERT_TRUE(press(app, QStringLiteral("Main screen")));
+    EXPECT_TRUE(waitForScreen(app, QStringLiteral("loading")));
+
+    // The hint ends the same way, with the user still to move.
+    ASSERT_TRUE(set(app, QStringLiteral("OfflineAiSide"), "white"));
+    ASSERT_TRUE(ok(app.send(QStringLiteral("open offline"))));
+    ASSERT_TRUE(waitForText(app, YourMove));
+    ASSERT_TRUE(press(app, QStringLiteral("?")));
+    ASSERT_TRUE(waitForText(app, Unavailable, 15000));
+    expectControls(app, Unavailable, {true, true, true, true, true});
+    EXPECT_EQ(slot(app, 15).toString(), "e2e4 e7e5");
+    EXPECT_EQ(app.quit(), 0);
+}

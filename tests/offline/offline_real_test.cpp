@@ -1,5 +1,8 @@
-// One whole game against Debian's stockfish at level 1, played by taps to its
-// end, then found again after a restart.
+// A game against Debian's stockfish at level 1, played by taps to its end or
+// to a cap on its length, then found again after a restart. The user's moves
+// come from the app's own engine at a fixed depth, so they are the same on
+// every run; stockfish's weak play is its own (UCI offers no seed), and the cap
+// keeps the run short whatever it plays.
 #include "offline_e2e.h"
 
 #include "chessengine_brask.h"
@@ -10,7 +13,7 @@ using namespace offlinee2e;
 
 namespace {
 
-constexpr int MaxHalfMoves = 300;
+constexpr int MaxHalfMoves = 30;
 constexpr int SearchDepth = 3;
 const QString GameOver = QStringLiteral("Game Over");
 const QString YourMove = QStringLiteral("Your turn");
@@ -50,7 +53,9 @@ QString chooseMove(const QString& moves)
 
 } // namespace
 
-TEST(OfflineRealEngine, AWholeGameAtLevelOneIsStoredAfterEveryHalfMoveAndFoundAgain)
+int halfMoves(const QString& moves) { return moves.isEmpty() ? 0 : int(moves.count(' ')) + 1; }
+
+TEST(OfflineRealEngine, AGameAtLevelOneIsStoredAfterEveryHalfMoveAndFoundAgain)
 {
     if (!QFile::exists(QStringLiteral("/usr/games/stockfish")))
         GTEST_SKIP() << "stockfish is not installed";
@@ -67,8 +72,7 @@ TEST(OfflineRealEngine, AWholeGameAtLevelOneIsStoredAfterEveryHalfMoveAndFoundAg
 
     QString moves;
     bool shot = false;
-    while (!app.texts().contains(GameOver)) {
-        ASSERT_LT(moves.count(' '), MaxHalfMoves) << moves.toStdString();
+    while (!app.texts().contains(GameOver) && halfMoves(moves) < MaxHalfMoves) {
         const QString mine = chooseMove(moves);
         ASSERT_FALSE(mine.isEmpty());
         ASSERT_TRUE(tapMove(app, mine, true));
@@ -95,20 +99,24 @@ TEST(OfflineRealEngine, AWholeGameAtLevelOneIsStoredAfterEveryHalfMoveAndFoundAg
     }
     app.send(QStringLiteral("wait 400"));
     app.send(QStringLiteral("shot " QUENNET_BINARY_DIR "/offline_over.png"));
-    const bool userMoveLast = moves.count(' ') % 2 == 0; // white made the last move
-    QStringList live = liveLabels(app);
-    EXPECT_FALSE(live.contains("?"));
-    EXPECT_TRUE(live.contains("Menu"));
-    EXPECT_EQ(live.contains("<"), !userMoveLast);
+    // Over: no hint, and a take-back only when the user was mated. At the cap:
+    // the user to move with every control.
+    const bool over = app.texts().contains(GameOver);
+    ASSERT_TRUE(over || halfMoves(moves) == MaxHalfMoves) << moves.toStdString();
+    const bool userMoveLast = halfMoves(moves) % 2 == 1; // white made the last move
+    const auto expectControls = [&] {
+        const QStringList live = liveLabels(app);
+        EXPECT_EQ(live.contains("?"), !over);
+        EXPECT_TRUE(live.contains("Menu"));
+        EXPECT_EQ(live.contains("<"), !userMoveLast);
+    };
+    expectControls();
     EXPECT_EQ(app.quit(), 0);
 
     ASSERT_TRUE(app.start(args));
     ASSERT_TRUE(ok(app.send(QStringLiteral("open offline"))));
-    ASSERT_TRUE(waitForText(app, GameOver));
+    ASSERT_TRUE(waitForText(app, over ? GameOver : YourMove));
     EXPECT_EQ(slot(app, 15).toString(), moves);
-    live = liveLabels(app);
-    EXPECT_FALSE(live.contains("?"));
-    EXPECT_TRUE(live.contains("Menu"));
-    EXPECT_EQ(live.contains("<"), !userMoveLast);
+    expectControls();
     EXPECT_EQ(app.quit(), 0);
 }

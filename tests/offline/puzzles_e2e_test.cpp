@@ -390,6 +390,8 @@ TEST(PuzzlesE2E, NoPuzzleToServe)
         EXPECT_TRUE(waitForText(app, QStringLiteral("No puzzles found")));
         app.send(QStringLiteral("wait 300"));
         EXPECT_FALSE(liveLabels(app).contains(Hint));
+        EXPECT_FALSE(liveLabels(app).contains(Next)) << "no row to go on to";
+        EXPECT_FALSE(texts(app).contains(QStringLiteral("Preparing...")));
         EXPECT_EQ(pieceAt(app, QStringLiteral("e1"), true), QString());
         EXPECT_TRUE(press(app, Menu));
         EXPECT_TRUE(press(app, QStringLiteral("Play Offline")));
@@ -419,4 +421,39 @@ TEST(PuzzlesE2E, ConsoleListingOfKnightPromotions)
     lines[start + 1].section(QLatin1Char(' '), 0, 0).toInt(&numbered);
     EXPECT_TRUE(numbered);
     EXPECT_EQ(lines[start + 2], QStringLiteral("END"));
+}
+
+// Rows whose setup move the position refuses are said so on the console, shown
+// as "No puzzles found" with ">" live, and passed over for good by it.
+TEST(PuzzlesE2E, RowsThatCannotBeSetUpArePassedOver)
+{
+    const Row good = puzzlefixture::rows().at(puzzlefixture::NeverServed);
+    const std::vector<Row> rows{
+        good,
+        {good.fen, "zzzz d6g3", "mateIn1"},
+        {good.fen, "a1a8 d6g3", "mateIn1"}, // a1 is empty
+        good,
+    };
+    Session s;
+    ASSERT_TRUE(s.start(rows));
+    AppDriver& app = s.app;
+    serveRow(app, 1);
+    ASSERT_TRUE(ok(app.send(QStringLiteral("open puzzles"))));
+    for (int offset : {1, 2}) {
+        SCOPED_TRACE(offset);
+        ASSERT_TRUE(waitForText(app, QStringLiteral("No puzzles found")));
+        app.send(QStringLiteral("wait 300"));
+        const QStringList shown = texts(app);
+        EXPECT_FALSE(shown.contains(QStringLiteral("Preparing...")));
+        EXPECT_FALSE(shown.contains(YourMove)) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(pieceAt(app, QStringLiteral("g2"), true), QString()) << "no board of the row stays drawn";
+        EXPECT_TRUE(app.stderrText().contains(QStringLiteral("Puzzles: puzzle %1 cannot be set up").arg(offset)));
+        EXPECT_FALSE(liveLabels(app).contains(Hint));
+        ASSERT_TRUE(press(app, Next));
+        EXPECT_EQ(slot(app, 21).toInt(), offset) << "counted, so the next visit serves the next row";
+    }
+    EXPECT_TRUE(waitForText(app, YourMove));
+    EXPECT_FALSE(texts(app).contains(QStringLiteral("No puzzles found")));
+    EXPECT_FALSE(liveLabels(app).contains(Next));
+    EXPECT_EQ(app.quit(), 0);
 }

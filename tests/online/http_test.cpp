@@ -274,3 +274,63 @@ TEST_F(HttpTest, CaFileMustHoldACertificate)
     EXPECT_FALSE(error.isEmpty());
 }
 
+
+// Answers that would exhaust memory or that are framed wrongly are transport
+// errors with a clear text; a download to a file has no such limit.
+TEST_F(HttpTest, HostileAnswersAreTransportErrors)
+{
+    struct Row {
+        const char* name;
+        const char* kind;
+        const char* text; // expected in the error text; nullptr: any
+    };
+    const Row rows[] = {
+        {"an endless body stops at the limit", "endless", "answer too large"},
+        {"an announced body over the limit", "huge", "answer too large"},
+        {"a chunk size that is no number", "badChunk", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server->control("POST", "hostile", {{"path", "/h"}, {"kind", row.kind}});
+        Collected got;
+        http::request("GET", url("h"), {}, {}, got.listener());
+        ASSERT_TRUE(waitUntil([&] { return got.ended(); }, 30000));
+        ASSERT_EQ(got.events.size(), 1u);
+        EXPECT_TRUE(got.events[0].isError) << got.events[0].response.size();
+        if (row.text)
+            EXPECT_EQ(got.events[0].response, row.text);
+        else
+            EXPECT_FALSE(got.events[0].response.isEmpty());
+    }
+    server->control("POST", "hostile", {{"path", "/h"}, {"kind", "huge"}});
+    Collected download;
+    http::downloadToFile(url("h"), {}, "games.txt", download.listener());
+    ASSERT_TRUE(waitUntil([&] { return download.ended(); }, 30000));
+    EXPECT_EQ(download.events.back().phase, "ended");
+    EXPECT_EQ(download.events.back().bytesTransferred, 20 * 1024 * 1024);
+}
+
+// A redirect to another server never takes the request along (nor its
+// token); one within the same server is followed.
+TEST_F(HttpTest, RedirectsStayOnTheSameServer)
+{
+    FakeServer other;
+    ASSERT_TRUE(other.start());
+    const http::Headers auth{{"Authorization", "Bearer lip_redirectToken"}};
+    const QJsonObject away{{"status", 302}, {"headers", QJsonObject{{"Location", other.baseUrl() + "api/account"}}}};
+    server->script("GET", "/away", {away}, true);
+    server->script("GET", "/here", {QJsonObject{{"status", 302}, {"headers", QJsonObject{{"Location", "/there"}}}}});
+    server->script("GET", "/there", {QJsonObject{{"body", "arrived"}}});
+
+    Collected plain, download, same;
+    http::request("GET", url("away"), auth, {}, plain.listener());
+    http::downloadToFile(url("away"), auth, "games.txt", download.listener());
+    http::request("GET", url("here"), auth, {}, same.listener());
+    ASSERT_TRUE(waitUntil([&] { return plain.ended() && download.ended() && same.ended(); }));
+    EXPECT_TRUE(plain.events.back().isError);
+    EXPECT_TRUE(download.events.back().isError);
+    EXPECT_EQ(same.events.back().response, "arrived");
+    spin(200);
+    EXPECT_TRUE(other.log().isEmpty()) << QJsonDocument(other.log()).toJson().toStdString();
+    EXPECT_EQ(headerValue(server->log().last().toObject(), "Authorization"), "Bearer lip_redirectToken");
+}

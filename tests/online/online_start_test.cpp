@@ -204,7 +204,8 @@ TEST_F(OnlineStart, CertificatePromptOpensThePageThenTriesAgain)
     EXPECT_TRUE(app.send("press Go to install")["ok"].toBool());
     const QJsonArray urls = app.send("opened")["urls"].toArray();
     ASSERT_EQ(urls.size(), 1);
-    EXPECT_TRUE(urls[0].toString().contains("isrgrootx1")) << urls[0].toString().toStdString();
+    // A phone's certificate installer takes the DER form, not PEM.
+    EXPECT_EQ(urls[0].toString(), "https://letsencrypt.org/certs/isrgrootx1.der");
     EXPECT_FALSE(hasText(app, "you need to install an SSL certificate"));
     EXPECT_TRUE(app.send("press Run the program")["ok"].toBool());
     EXPECT_TRUE(app.waitFor("texts", [&](const QJsonObject&) { return hasText(app, "Go to install"); }, 5000))
@@ -213,4 +214,59 @@ TEST_F(OnlineStart, CertificatePromptOpensThePageThenTriesAgain)
     EXPECT_EQ(app.stderrText().count("SSL\n"), 2);
     EXPECT_FALSE(app.stderrText().contains("Network error"));
     app.quit();
+}
+
+// A server that misbehaves: an endless answer, a broken chunked answer and a
+// redirect to another server are transport errors shown in the status line;
+// the user stays on the start screen, and the token goes nowhere else.
+TEST_F(OnlineStart, HostileAnswersAreShownAsErrors)
+{
+    FakeServer server, other;
+    ASSERT_TRUE(server.start());
+    ASSERT_TRUE(other.start());
+    struct Row {
+        const char* name;
+        const char* kind; // a hostile answer, or nullptr for the redirect
+        const char* status;
+    };
+    const Row rows[] = {
+        {"an endless answer", "endless", "answer too large"},
+        {"a chunk size that is no number", "badChunk", "malformed chunked answer"},
+        {"a redirect to another server", nullptr, "redirect to another server refused"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        server.reset();
+        AppDriver app;
+        ASSERT_TRUE(startApp(app, server.baseUrl()));
+        ASSERT_TRUE(app.waitFor("screen", [&](const QJsonObject&) { return wentTo(app, "preoauth"); }, 5000));
+        if (row.kind)
+            server.control("POST", "hostile", {{"path", "/api/account"}, {"kind", row.kind}});
+        else
+            server.script("GET", "/api/account",
+                          {QJsonObject{{"status", 302}, {"headers", QJsonObject{{"Location", other.baseUrl() + "api/account"}}}}});
+        reopenWithToken(app, Token + "1");
+        EXPECT_TRUE(app.waitFor("texts", [&](const QJsonObject&) { return hasText(app, row.status); }, 15000))
+            << app.texts().join(" | ").toStdString();
+        EXPECT_EQ(app.screen(), "loading");
+        EXPECT_TRUE(other.log().isEmpty()) << "nothing reaches the other server";
+        EXPECT_FALSE(app.stderrText().contains(Token));
+        app.send("set Token \"\"");
+        app.quit();
+    }
+}
+
+// Leaving the start screen at once while the server is unreachable cancels a
+// request that may have failed already: no warning of Qt's on the console.
+TEST_F(OnlineStart, LeavingAtOnceCancelsWithoutWarnings)
+{
+    for (int run = 0; run < 5; ++run) {
+        SCOPED_TRACE(run);
+        AppDriver app;
+        ASSERT_TRUE(startApp(app, refusedBase()));
+        ASSERT_TRUE(app.send("open offlineChoice")["ok"].toBool());
+        app.send("wait 300");
+        app.quit();
+        EXPECT_FALSE(app.stderrText().contains("must only be called once")) << app.stderrText().toStdString();
+    }
 }

@@ -6,6 +6,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <iostream>
 #include <string>
@@ -16,12 +17,20 @@ namespace {
 
 void answer(const QString& text) { std::cout << text.toStdString() << '\n' << std::flush; }
 
-bool parseDepth(const QString& arg, int minimum, int& depth)
+// Perft recurses once per ply; far deeper trees would never finish anyway,
+// and a depth in the thousands overflows the stack.
+constexpr int MaxPerftDepth = 20;
+
+bool parseDepth(const QString& arg, int minimum, int& depth, int maximum = INT_MAX)
 {
     bool ok = false;
     depth = arg.toInt(&ok);
     if (!ok || depth < minimum) {
         answer(QStringLiteral("error: bad depth"));
+        return false;
+    }
+    if (depth > maximum) {
+        answer(QStringLiteral("error: depth out of range"));
         return false;
     }
     return true;
@@ -49,14 +58,14 @@ void doUnmake()
 void doPerft(const QString& arg)
 {
     int depth = 0;
-    if (parseDepth(arg, 0, depth))
+    if (parseDepth(arg, 0, depth, MaxPerftDepth))
         answer(QString::number(positionReady ? Perft(depth) : 0));
 }
 
 void doDivide(const QString& arg)
 {
     int depth = 0;
-    if (!parseDepth(arg, 1, depth))
+    if (!parseDepth(arg, 1, depth, MaxPerftDepth))
         return;
     MoveList legal;
     ListLegalMoves(legal);

@@ -64,8 +64,12 @@ void BoardView::createBoard()
         space[id] = display::newRect(this, centreX(id), centreY(id), w, w);
         space[id]->name = QStringLiteral("square%1").arg(id);
         spaceColorizeOrigin(id);
+        // A touch belongs to the square it began on, but it acts on the square
+        // where it ends: one that slides off a piece selects nothing, one that
+        // slides onto a target moves there.
         space[id]->setTouchListener([this, id](display::TouchEvent& event) {
-            onPieceTap(id, event.phase);
+            const bool ends = event.phase == QLatin1String("ended") || event.phase == QLatin1String("cancelled");
+            onPieceTap(ends ? squareAt(event.x, event.y) : id, event.phase);
             return true;
         });
     }
@@ -82,6 +86,15 @@ void BoardView::createBoard()
         letter[i]->setColor({c.r, c.g, c.b, 1});
         number[i]->setColor({c.r, c.g, c.b, 1});
     }
+}
+
+int BoardView::squareAt(double x, double y) const
+{
+    for (int id = 1; id <= 64; ++id) {
+        if (space[id] && space[id]->mapRectToScene(space[id]->localBox()).contains(QPointF(x, y)))
+            return id;
+    }
+    return 0;
 }
 
 void BoardView::createPieces()

@@ -160,6 +160,8 @@ private:
     void activatePremove(int to);
     void takeBackOne();
     void setSquareColor(int id, const Rgb& light, const Rgb& dark);
+    // The square under a point of the scene; 0 off the board.
+    int squareAt(double x, double y) const;
 
     BoardListener m_listener;
     std::array<QPointer<display::Image>, 65> m_image{};

@@ -16,7 +16,7 @@ QString SupportMailAddress = QStringLiteral("support@dravik.me");
 QString DonationPageUrl = QStringLiteral("https://dravik.me/donate");
 QString AppStorePageUrl = QStringLiteral("https://apps.apple.com/app/id1500000141");
 QString PlayStorePageUrl = QStringLiteral("https://play.google.com/store/apps/details?id=me.dravik.quennet");
-QString RootCertificateUrl = QStringLiteral("https://letsencrypt.org/certs/isrgrootx1.pem");
+QString RootCertificateUrl = QStringLiteral("https://letsencrypt.org/certs/isrgrootx1.der");
 
 namespace {
 constexpr double ByteScale = 255.0;

@@ -13,9 +13,15 @@ void saveSettings();
 // Reads "saves.json" and the stored token from secure storage into TableSaves.
 void loadSaves();
 // Puts the stored token into secure storage and writes "saves.json" with "" in
-// its place. When the store refuses, the file and the record stay as they were.
+// its place. An implausible token is replaced by "" (no token) first. When the store refuses, the file and the record stay as they were.
 // Returns whether the token reached secure storage.
 bool saveSaves();
+// A token fit to be stored and sent: 1 to MaxTokenLength printable ASCII
+// characters without blanks. Anything else counts as no token.
+inline constexpr int MaxTokenLength = 512;
+bool isPlausibleToken(const QString& token);
+// Removes the temporary copies that a record write cut short left behind.
+void removeRecordLeftovers();
 // The secure-storage key of the stored token.
 QString tokenKey();
 

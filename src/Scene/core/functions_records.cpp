@@ -107,10 +107,14 @@ QJsonArray defaultSettingsList()
 
 namespace {
 
+// Far above any real record (a 4000-move game is some 20 KB); anything larger,
+// or anything but a regular file, is unreadable.
+constexpr qint64 MaxRecordBytes = 16 * 1024 * 1024;
+
 // A record file's array; empty when the file is missing, unreadable or no array.
 QJsonArray readRecordFile(const QString& name)
 {
-    const auto data = storage::readFile(storage::pathFor(name));
+    const auto data = storage::readRegularFile(storage::pathFor(name), MaxRecordBytes);
     if (!data)
         return {};
     const QJsonDocument doc = QJsonDocument::fromJson(*data);
@@ -157,27 +161,56 @@ void loadSaves()
     if (record.isEmpty())
         record = QJsonArray{QString(), 0, 0};
     TableSaves = record;
+    const QString inFile = TableSaves.at(0).toString();
+    TableSaves[0] = QString();
 
     QString error;
     const auto stored = securestore::read(tokenKey(), &error);
     if (stored && !stored->isEmpty()) {
-        TableSaves[0] = *stored;
-        return;
+        if (isPlausibleToken(*stored))
+            TableSaves[0] = *stored;
+        else
+            securestore::remove(tokenKey(), &error);
     }
     // An older file may still hold the token: move it into secure storage
-    // and take it off the disk.
-    const QString legacy = TableSaves.at(0).toString();
-    if (!legacy.isEmpty()) {
-        if (securestore::write(tokenKey(), legacy, &error))
-            writeSavesFile();
-        else
+    // when that holds none. Whatever happens, no token stays in the file,
+    // unless the store refused it and the file is its only copy.
+    bool keepFile = false;
+    if (TableSaves.at(0).toString().isEmpty() && isPlausibleToken(inFile)) {
+        TableSaves[0] = inFile;
+        keepFile = !securestore::write(tokenKey(), inFile, &error);
+        if (keepFile)
             console(QStringLiteral("WARNING: the secure storage refused the token: ") + error);
     }
+    if (!inFile.isEmpty() && !keepFile)
+        writeSavesFile();
+}
+
+bool isPlausibleToken(const QString& token)
+{
+    if (token.isEmpty() || token.size() > MaxTokenLength)
+        return false;
+    for (const QChar c : token) {
+        if (c.unicode() <= u' ' || c.unicode() > u'~')
+            return false;
+    }
+    return true;
+}
+
+void removeRecordLeftovers()
+{
+    for (const QString& name : {SettingsFile, SavesFile})
+        storage::removeWriteLeftovers(storage::pathFor(name));
 }
 
 bool saveSaves()
 {
-    const QString token = TableSaves.isEmpty() ? QString() : TableSaves.at(0).toString();
+    if (TableSaves.isEmpty())
+        TableSaves.append(QString());
+    // What could break a header or the store is no token at all.
+    if (!isPlausibleToken(TableSaves.at(0).toString()))
+        TableSaves[0] = QString();
+    const QString token = TableSaves.at(0).toString();
     QString error;
     const bool stored = token.isEmpty() ? (securestore::remove(tokenKey(), &error), true)
                                         : securestore::write(tokenKey(), token, &error);

@@ -119,9 +119,14 @@ std::vector<GlobalEntry> buildRegistry()
                                              static_cast<double>(QDateTime::currentSecsSinceEpoch())};
                      if (!saveSaves()) {
                          TableSaves = before;
+                         automation::refuseSet(QStringLiteral("the secure storage refused the token"));
                          return false;
                      }
-                     Token = v.toString();
+                     Token = TableSaves.at(0).toString();
+                     if (Token != v.toString()) {
+                         automation::refuseSet(QStringLiteral("not a usable token; no token is stored now"));
+                         return false;
+                     }
                      return true;
                  },
                  true});

@@ -12,12 +12,20 @@
 #include <QDate>
 #include <QDateTime>
 #include <QJsonArray>
+#include <algorithm>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
 constexpr double OneDaySeconds = 86400;
 const QString MoveSound = QStringLiteral("Audio/move.wav");
+
+// Start counters stop at the largest int instead of wrapping to negative.
+int saturatingIncrement(int n)
+{
+    return n == std::numeric_limits<int>::max() ? n : n + 1;
+}
 
 // Rules of single slots that apply while the record is completed.
 void afterSlotCopied(Slot slot)
@@ -31,7 +39,7 @@ void afterSlotCopied(Slot slot)
     case Slot::AppRated:
         if (!AppRated)
             break;
-        LikeAppCounter += 1;
+        LikeAppCounter = saturatingIncrement(LikeAppCounter);
         setSettingsSlot(Slot::LikeAppCounter, LikeAppCounter);
         if (LikeAppCounter >= 100) {
             AppRated = false;
@@ -58,10 +66,13 @@ void completeSettings()
         if (!settingsSlotPresent(row.slot))
             setSettingsSlot(row.slot, firstStartValue(row));
         if (row.slot == Slot::AppRunCounter)
-            setSettingsSlot(row.slot, settingsSlot(row.slot).toInt() + 1);
+            setSettingsSlot(row.slot, saturatingIncrement(settingsSlot(row.slot).toInt()));
         copySlotToGlobal(row.slot);
         afterSlotCopied(row.slot);
     }
+    // Scores below 0 count as 0; the slots keep theirs until the next write.
+    PuzzlesSuccess = std::max(0, PuzzlesSuccess);
+    PuzzlesFail = std::max(0, PuzzlesFail);
 }
 
 void readSignIn()
@@ -97,6 +108,7 @@ void runStartup()
     bearer.clear();
     AiGame = false;
 
+    removeRecordLeftovers();
     TableSettings = QJsonArray();
     loadSettings();
     completeSettings();

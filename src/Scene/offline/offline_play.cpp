@@ -38,6 +38,14 @@ void OfflineScreen::onEngineReply(const QJsonObject& event)
         return;
     const QString best = event.value(QStringLiteral("bestMove")).toString();
     const Request answered = m_replies.take();
+    // The module gave up: no answer will come, so the user must be able to leave.
+    if (event.value(QStringLiteral("unavailable")).toBool() && answered != Request::None) {
+        setHintBlock(false);
+        apply(answered == Request::Hint ? GameState::HintUnavailable : GameState::ComputerUnavailable);
+        if (answered == Request::Computer)
+            gamebar::keepAwake(false);
+        return;
+    }
     switch (offlinerules::judgeReply(answered, best, EngineLegalMoveTexts())) {
     case ReplyUse::Ignore:
         // A hint without a move ends the hint; the computer keeps waiting.
@@ -128,8 +136,7 @@ void OfflineScreen::apply(GameState state)
 {
     const offlinerules::Controls c = offlinerules::controlsFor(state, OfflineMoves);
     if (m_status) {
-        m_status->setText(runText(c.status == offlinerules::StatusText::GameOver ? QStringLiteral("Game Over")
-                                                                                  : QStringLiteral("Thinking...")));
+        m_status->setText(runText(offlinerules::statusKey(c.status)));
         m_status->setVisible(c.status != offlinerules::StatusText::Hidden);
     }
     if (m_yourMove)

@@ -94,8 +94,23 @@ Controls controlsFor(GameState state, const QString& moves)
         return {StatusText::GameOver, false, false, two, true};
     case GameState::ComputerHasNoMove:
         return {StatusText::GameOver, false, false, false, true};
+    case GameState::ComputerUnavailable:
+        return {StatusText::EngineUnavailable, false, false, false, true};
+    case GameState::HintUnavailable:
+        return {StatusText::EngineUnavailable, true, true, two, true};
     }
     return {};
+}
+
+QString statusKey(StatusText status)
+{
+    switch (status) {
+    case StatusText::GameOver: return QStringLiteral("Game Over");
+    case StatusText::EngineUnavailable: return QStringLiteral("Engine not available");
+    case StatusText::Hidden:
+    case StatusText::Thinking: break;
+    }
+    return QStringLiteral("Thinking...");
 }
 
 bool userToMove(const QString& moves, bool userWhite)

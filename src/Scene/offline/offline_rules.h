@@ -62,8 +62,14 @@ enum class GameState {
     HintPending,
     UserHasNoMove,     // over: mated or stalemated after the computer's move
     ComputerHasNoMove, // over after the user's move
+    // The Stockfish module gave up on the request (the engine cannot run):
+    // the computer's move, or the hint, will not come. The stored game stays.
+    ComputerUnavailable,
+    HintUnavailable,
 };
-enum class StatusText { Hidden, Thinking, GameOver };
+enum class StatusText { Hidden, Thinking, GameOver, EngineUnavailable };
+// The UI text key of a shown status.
+QString statusKey(StatusText status);
 struct Controls {
     StatusText status = StatusText::Hidden;
     bool yourMove = false;

@@ -70,6 +70,8 @@ void PuzzlesScreen::destroy()
 
 void PuzzlesScreen::build()
 {
+    if (m_preparing)
+        m_preparing->removeSelf();
     buildLabels();
     gamebar::keepAwake(true);
     servePuzzle();

@@ -82,6 +82,9 @@ private:
 
     // The current puzzle.
     bool m_loaded = false;
+    // The row exists but cannot be set up (bad FEN, no solution, a first move
+    // the position refuses): ">" passes it over.
+    bool m_unplayable = false;
     int m_number = 1; // shown in the header
     QString m_fen;
     QString m_themes;

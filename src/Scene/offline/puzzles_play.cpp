@@ -28,6 +28,7 @@ bool PuzzlesScreen::loadPuzzle(int number)
     }
     m_number = number;
     m_loaded = false;
+    m_unplayable = false;
     m_fen.clear();
     m_themes.clear();
     m_solution.clear();
@@ -40,12 +41,23 @@ bool PuzzlesScreen::loadPuzzle(int number)
     QString error;
     if (!ResetEngineToFen(row->fen, &error)) {
         console(QStringLiteral("Puzzles: puzzle %1 has an unreadable FEN: %2").arg(number).arg(error));
+        m_unplayable = true;
+        return false;
+    }
+    const QStringList solution = puzzlesrules::splitSolution(row->moves);
+    // The board plays a setup move it cannot make as nothing at all, and the
+    // puzzle would wait for it for ever.
+    if (solution.isEmpty() || !EngineLegalMoveTexts().contains(solution.first())) {
+        console(QStringLiteral("Puzzles: puzzle %1 cannot be set up: its first move \"%2\" is not legal there")
+                    .arg(number)
+                    .arg(solution.value(0)));
+        m_unplayable = true;
         return false;
     }
     m_fen = row->fen;
     m_themes = row->themes;
-    m_solution = puzzlesrules::splitSolution(row->moves);
-    m_loaded = !m_solution.isEmpty();
+    m_solution = solution;
+    m_loaded = true;
     return m_loaded;
 }
 
@@ -77,6 +89,8 @@ void PuzzlesScreen::showNoPuzzle()
     ++m_boardSerial;
     setStatus(runText(QStringLiteral("No puzzles found")));
     setProgress(QString());
+    m_nextWanted = m_unplayable;
+    applyBar();
 }
 
 void PuzzlesScreen::makeBoard()
@@ -127,7 +141,9 @@ void PuzzlesScreen::onBoardMove(const QString& move)
         // Board and engine would part from here on; stop the puzzle.
         console(QStringLiteral("Puzzles: puzzle %1 cannot be played from its first move %2").arg(m_number).arg(move));
         m_board->player.finishGame = true;
-        setStatus(runText(QStringLiteral("No puzzles found")));
+        m_loaded = false;
+        m_unplayable = true;
+        showNoPuzzle();
         return;
     case Verdict::Completed:
         completePuzzle();
@@ -232,8 +248,12 @@ void PuzzlesScreen::retry()
 
 void PuzzlesScreen::next()
 {
-    if (!m_completed)
+    if (!m_completed && !m_unplayable)
         return;
+    // A row that cannot be played counts as failed, so that the counters
+    // (which number the rows) move past it for good.
+    if (m_unplayable)
+        changeSetting(Slot::PuzzlesFail, PuzzlesFail + 1);
     m_failed = false;
     loadPuzzle(puzzlesrules::puzzleNumber(PuzzlesSuccess, PuzzlesFail));
     refreshHeader();
