@@ -1,6 +1,8 @@
 #include "screens.h"
 
+#include "about.h"
 #include "check.h"
+#include "languages.h"
 #include "loading.h"
 #include "offline.h"
 #include "offlineChoice.h"
@@ -9,8 +11,10 @@
 #include "puzzles.h"
 #include "puzzlesCreate.h"
 #include "scenes.h"
+#include "settings.h"
 #include "ssl.h"
 #include "template.h"
+#include "top10.h"
 
 // Each screen module offers one registration function; one line each below.
 void registerScreens()
@@ -25,4 +29,8 @@ void registerScreens()
     scenes::registerScreen(QStringLiteral("puzzlesCreate"), [] { return std::make_unique<PuzzlesCreateScreen>(); });
     scenes::registerScreen(QStringLiteral("ssl"), [] { return std::make_unique<SslScreen>(); });
     scenes::registerScreen(QStringLiteral("template"), [] { return std::make_unique<TemplateScreen>(); });
+    scenes::registerScreen(QStringLiteral("top10"), [] { return std::make_unique<Top10Screen>(); });
+    scenes::registerScreen(QStringLiteral("settings"), [] { return std::make_unique<SettingsScreen>(); });
+    scenes::registerScreen(QStringLiteral("languages"), [] { return std::make_unique<LanguagesScreen>(); });
+    scenes::registerScreen(QStringLiteral("about"), [] { return std::make_unique<AboutScreen>(); });
 }
