@@ -23,6 +23,8 @@ AppDriver::~AppDriver()
 
 QString AppDriver::binaryPath() { return QStringLiteral(QUENNET_BINARY_DIR "/quennet"); }
 
+QString AppDriver::fixtureBinaryPath() { return QStringLiteral(QUENNET_BINARY_DIR "/tests/support/quennet_fixture"); }
+
 QString AppDriver::resourcesPath() { return QStringLiteral(QUENNET_RESOURCES_DIR); }
 
 bool AppDriver::start(const QStringList& extraArgs)
@@ -42,7 +44,7 @@ bool AppDriver::start(const QStringList& extraArgs)
     m_proc->setProcessEnvironment(env);
     QObject::connect(m_proc.get(), &QProcess::readyReadStandardError, m_proc.get(),
                      [this] { m_stderr += QString::fromUtf8(m_proc->readAllStandardError()); });
-    m_proc->start(binaryPath(), args);
+    m_proc->start(m_binary, args);
     return m_proc->waitForStarted(10000);
 }
 

@@ -38,12 +38,18 @@ public:
     QString stderrText() const { return m_stderr; }
     QProcess& process() { return *m_proc; }
 
+    // Runs the app with test stand-ins (tests/support/fixture_app.cpp) from
+    // the next start on.
+    void useFixtureApp() { m_binary = fixtureBinaryPath(); }
+
     static QString binaryPath();
+    static QString fixtureBinaryPath();
     static QString resourcesPath();
 
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_docs;
+    QString m_binary = binaryPath();
     std::unique_ptr<QProcess> m_proc;
     QByteArray m_out;
     QString m_stderr;
