@@ -54,12 +54,12 @@ void SettingsScreen::create(display::Group* view, const QJsonObject&)
     titlebar::newBackButton(view, [] { scenes::gotoScreen(QStringLiteral("seek"), scenes::slideRight()); });
     titlebar::newTitle(view, runText(QStringLiteral("Settings")));
 
-    const double top = config::safeY() + m_c, bottom = config::safeY() + config::safeHeight();
+    const QRectF body = titlebar::body();
     widgets::ScrollOptions scroll;
-    scroll.x = config::safeX() + config::safeWidth() / 2;
-    scroll.y = (top + bottom) / 2;
-    scroll.width = config::safeWidth();
-    scroll.height = bottom - top;
+    scroll.x = body.center().x();
+    scroll.y = body.center().y();
+    scroll.width = body.width();
+    scroll.height = body.height();
     m_scroll = widgets::newScrollView(view, scroll);
 
     buildTopRows();

@@ -13,6 +13,12 @@ constexpr double LabelAlpha = 0.8;
 
 double unit() { return config::safeWidth() / 8.0; }
 
+QRectF body()
+{
+    const double top = config::safeY() + unit();
+    return QRectF(config::safeX(), top, config::safeWidth(), config::safeY() + config::safeHeight() - top);
+}
+
 widgets::Button* newBackButton(display::Group* parent, std::function<void()> onBack)
 {
     const double c = unit();

@@ -3,12 +3,16 @@
 // the back control "←" in the top-left corner and the centred title.
 #include "widgets.h"
 
+#include <QRectF>
 #include <QString>
 #include <functional>
 
 namespace titlebar {
 
 double unit(); // c: one eighth of the safe width
+// Below the title bar: across the safe width, from c under the top of the
+// safe area to its bottom (where the screens' scroll and table views lie).
+QRectF body();
 
 // "←": a black c x c square whose centre lies c / 2 right of and below the
 // safe area's top-left corner, a white arrow at ceil(c / 2), grey while

@@ -54,13 +54,12 @@ void Top10Screen::create(display::Group* view, const QJsonObject&)
                                 display::SystemFont, std::ceil(titlebar::unit() / 3));
     m_status->setColor(display::grey(StatusGrey));
 
-    const double c = titlebar::unit();
-    const double top = config::safeY() + c, bottom = config::safeY() + config::safeHeight();
+    const QRectF body = titlebar::body();
     widgets::TableOptions table;
-    table.x = config::safeX() + config::safeWidth() / 2;
-    table.y = (top + bottom) / 2;
-    table.width = config::safeWidth();
-    table.height = bottom - top;
+    table.x = body.center().x();
+    table.y = body.center().y();
+    table.width = body.width();
+    table.height = body.height();
     table.background = {0, 0, 0, 1};
     table.onRowRender = [this](widgets::Row& row) { renderRow(row); };
     table.onRowTouch = [this](const widgets::RowTouchEvent& event) { onRowTouch(event); };
