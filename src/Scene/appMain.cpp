@@ -9,14 +9,20 @@
 #include "global_registry.h"
 #include "globals.h"
 #include "http.h"
+#include "oauth_flow.h"
 #include "screens.h"
 #include "startup.h"
 #include "stockfish.h"
+#include "webview.h"
 
 #include <QApplication>
 
 int runApp(int argc, char** argv, const std::function<void()>& registerMoreScreens)
 {
+    // The sign-in's web view comes later from a plugin; the web engine wants
+    // shared GL contexts and its schemes before its first page.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    webview::registerAppScheme(oauth::RedirectScheme);
     QApplication app(argc, argv);
     const platform::AppOptions options = platform::parseOptions(app.arguments());
     platform::initialize(app, options);

@@ -1,9 +1,11 @@
 #include "screens.h"
 
 #include "about.h"
+#include "board.h"
 #include "check.h"
 #include "languages.h"
 #include "loading.h"
+#include "oauth.h"
 #include "offline.h"
 #include "offlineChoice.h"
 #include "offlineHH.h"
@@ -11,6 +13,7 @@
 #include "puzzles.h"
 #include "puzzlesCreate.h"
 #include "scenes.h"
+#include "seek.h"
 #include "settings.h"
 #include "ssl.h"
 #include "template.h"
@@ -19,14 +22,17 @@
 // Each screen module offers one registration function; one line each below.
 void registerScreens()
 {
+    scenes::registerScreen(QStringLiteral("board"), [] { return std::make_unique<BoardScreen>(); });
     scenes::registerScreen(QStringLiteral("check"), [] { return std::make_unique<CheckScreen>(); });
     scenes::registerScreen(QStringLiteral("loading"), [] { return std::make_unique<LoadingScreen>(); });
+    scenes::registerScreen(QStringLiteral("oauth"), [] { return std::make_unique<OauthScreen>(); });
     scenes::registerScreen(QStringLiteral("offline"), [] { return std::make_unique<OfflineScreen>(); });
     scenes::registerScreen(QStringLiteral("offlineChoice"), [] { return std::make_unique<OfflineChoiceScreen>(); });
     scenes::registerScreen(QStringLiteral("offlineHH"), [] { return std::make_unique<OfflineHHScreen>(); });
     scenes::registerScreen(QStringLiteral("preoauth"), [] { return std::make_unique<PreoauthScreen>(); });
     scenes::registerScreen(QStringLiteral("puzzles"), [] { return std::make_unique<PuzzlesScreen>(); });
     scenes::registerScreen(QStringLiteral("puzzlesCreate"), [] { return std::make_unique<PuzzlesCreateScreen>(); });
+    scenes::registerScreen(QStringLiteral("seek"), [] { return std::make_unique<SeekScreen>(); });
     scenes::registerScreen(QStringLiteral("ssl"), [] { return std::make_unique<SslScreen>(); });
     scenes::registerScreen(QStringLiteral("template"), [] { return std::make_unique<TemplateScreen>(); });
     scenes::registerScreen(QStringLiteral("top10"), [] { return std::make_unique<Top10Screen>(); });

@@ -40,16 +40,22 @@ public:
 
     // Runs the app with test stand-ins (tests/support/fixture_app.cpp) from
     // the next start on.
-    void useFixtureApp() { m_binary = fixtureBinaryPath(); }
+    void useFixtureApp() { setBinary(fixtureBinaryPath()); }
 
     static QString binaryPath();
     static QString fixtureBinaryPath();
     static QString resourcesPath();
+    // Runs another copy of the binary (e.g. one without its plugins).
+    void setBinary(const QString& path) { m_binary = path; }
 
 private:
+    void keepForAudit();
+
+    QString m_binary;
+    QByteArray m_answers; // every answer line, for the secrets audit
+    QByteArray m_earlier; // what earlier runs of this driver wrote
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_docs;
-    QString m_binary = binaryPath();
     std::unique_ptr<QProcess> m_proc;
     QByteArray m_out;
     QString m_stderr;

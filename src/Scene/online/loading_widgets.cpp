@@ -92,7 +92,7 @@ AccountBlock newAccountBlock(display::Group* parent, const QString& name, const 
     const double left = config::safeX() + BlockLeft * c;
     const double nameY = config::safeY() + NameRow * c;
     const double ratingY = config::safeY() + RatingRow * c;
-    leftText(parent, runText(QStringLiteral("Name")) + QLatin1Char(':'), left, nameY);
+    display::Text* nameLabel = leftText(parent, runText(QStringLiteral("Name")) + QLatin1Char(':'), left, nameY);
     display::Text* ratingLabel = leftText(parent, runText(QStringLiteral("Rating")) + QLatin1Char(':'), left, ratingY);
     const double valueX = left + ratingLabel->width() + ValueGap;
     AccountBlock block;
@@ -100,6 +100,8 @@ AccountBlock newAccountBlock(display::Group* parent, const QString& name, const 
     block.name->setColor({1, 1, 1, 1});
     block.rating = leftText(parent, rating, valueX, ratingY);
     block.rating->setColor(rgb(whiteColor()));
+    block.nameLabel = nameLabel;
+    block.ratingLabel = ratingLabel;
     return block;
 }
 

@@ -28,6 +28,8 @@ display::Text* newScreenText(display::Group* parent, const QString& text, double
 struct AccountBlock {
     display::Text* name = nullptr;
     display::Text* rating = nullptr;
+    display::Text* nameLabel = nullptr;
+    display::Text* ratingLabel = nullptr;
 };
 AccountBlock newAccountBlock(display::Group* parent, const QString& name, const QString& rating);
 
