@@ -21,21 +21,7 @@ int stallTimeoutMs = DefaultStallTimeoutMs;
 Handle nextHandle = 1;
 int partialSequence = 0;
 
-// Deleted once control is back in the event loop: a manager may go from its
-// own reply's signal.
-struct LaterDeleter {
-    void operator()(QObject* obj) const
-    {
-        if (obj)
-            obj->deleteLater();
-    }
-};
-
 struct Job {
-    // A download's own manager: Qt keeps reading an aborted answer on its
-    // connection, so a cancelled stream would stay open at the server until it
-    // ends; the manager's going closes it.
-    std::unique_ptr<QNetworkAccessManager, LaterDeleter> ownManager;
     QPointer<QNetworkReply> reply;
     Listener listener;
     bool download = false;
@@ -300,8 +286,7 @@ Handle downloadToFile(const QString& url, const Headers& headers, const QString&
         failSoon(handle, text);
         return handle;
     }
-    job.ownManager.reset(new QNetworkAccessManager(QCoreApplication::instance()));
-    QNetworkReply* reply = job.ownManager->get(makeRequest(url, headers));
+    QNetworkReply* reply = manager().get(makeRequest(url, headers));
     job.reply = reply;
     jobs()[handle] = std::move(job);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [handle] { ensureBegan(handle); });
