@@ -1,7 +1,9 @@
 #include "screens.h"
 
+#include "about.h"
 #include "board.h"
 #include "check.h"
+#include "languages.h"
 #include "loading.h"
 #include "oauth.h"
 #include "offline.h"
@@ -12,8 +14,10 @@
 #include "puzzlesCreate.h"
 #include "scenes.h"
 #include "seek.h"
+#include "settings.h"
 #include "ssl.h"
 #include "template.h"
+#include "top10.h"
 
 // Each screen module offers one registration function; one line each below.
 void registerScreens()
@@ -31,4 +35,8 @@ void registerScreens()
     scenes::registerScreen(QStringLiteral("seek"), [] { return std::make_unique<SeekScreen>(); });
     scenes::registerScreen(QStringLiteral("ssl"), [] { return std::make_unique<SslScreen>(); });
     scenes::registerScreen(QStringLiteral("template"), [] { return std::make_unique<TemplateScreen>(); });
+    scenes::registerScreen(QStringLiteral("top10"), [] { return std::make_unique<Top10Screen>(); });
+    scenes::registerScreen(QStringLiteral("settings"), [] { return std::make_unique<SettingsScreen>(); });
+    scenes::registerScreen(QStringLiteral("languages"), [] { return std::make_unique<LanguagesScreen>(); });
+    scenes::registerScreen(QStringLiteral("about"), [] { return std::make_unique<AboutScreen>(); });
 }

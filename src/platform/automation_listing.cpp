@@ -56,8 +56,11 @@ QJsonObject describe(display::DisplayObject* obj, const QRectF& box)
         item["fontSize"] = round2(text->fontSize());
         item["font"] = text->fontName();
     }
-    if (auto* image = qobject_cast<display::Image*>(obj))
+    if (auto* image = qobject_cast<display::Image*>(obj)) {
         item["image"] = image->path();
+        if (image->frame() > 0)
+            item["frame"] = image->frame(); // the frame shown of an image sheet
+    }
     item["rotation"] = round2(sceneRotation(obj));
     item["alpha"] = round4(obj->effectiveOpacity());
     if (display::DisplayObject* control = controlOf(obj))

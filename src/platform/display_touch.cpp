@@ -59,11 +59,18 @@ TouchEvent makeEvent(const QString& phase, double x, double y, DisplayObject* ta
     return ev;
 }
 
-// Front to back under the point; each object, then its ancestors.
+// Front to back under the point; each object, then its ancestors. Scroll
+// views (interceptors) come last: a text over a control in a scroll view
+// would otherwise hand the touch to the scroll view, not to the control.
 DisplayObject* deliverBegan(double x, double y)
 {
     QSet<DisplayObject*> visited;
+    std::vector<DisplayObject*> scrollers;
     const auto items = scene()->items(QPointF(x, y), Qt::IntersectsItemShape, Qt::DescendingOrder);
+    auto offer = [x, y](DisplayObject* obj) {
+        TouchEvent ev = makeEvent(QStringLiteral("began"), x, y, obj);
+        return obj->handleTouch(ev);
+    };
     for (QGraphicsItem* item : items) {
         for (DisplayObject* obj = asDisplayObject(item); obj; obj = asDisplayObject(obj->parentItem())) {
             if (visited.contains(obj))
@@ -71,12 +78,17 @@ DisplayObject* deliverBegan(double x, double y)
             visited.insert(obj);
             if (!obj->hasTouchListener() || !isReachable(obj))
                 continue;
-            // A listener taking the touch must hit its own box or a child's.
-            TouchEvent ev = makeEvent(QStringLiteral("began"), x, y, obj);
-            if (obj->handleTouch(ev))
+            if (interceptors().contains(obj)) {
+                scrollers.push_back(obj);
+                continue;
+            }
+            if (offer(obj))
                 return obj;
         }
     }
+    for (DisplayObject* obj : scrollers)
+        if (offer(obj))
+            return obj;
     return nullptr;
 }
 

@@ -32,6 +32,7 @@ struct State {
     bool appleStore = false;
     QString language, locale;
     bool keepAwake = false;
+    QStringList schemes{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("mailto")};
 };
 
 State& state()
@@ -129,9 +130,7 @@ bool pressAlertButton(int n)
 
 bool canOpenUrl(const QString& url)
 {
-    const QString scheme = QUrl(url).scheme().toLower();
-    return scheme == QLatin1String("http") || scheme == QLatin1String("https") ||
-           scheme == QLatin1String("mailto");
+    return state().schemes.contains(QUrl(url).scheme().toLower());
 }
 
 bool openUrl(const QString& url)
@@ -148,7 +147,7 @@ bool openUrl(const QString& url)
 
 QStringList openedUrls() { return state().opened; }
 
-bool hasMailComposer() { return true; }
+bool hasMailComposer() { return false; }
 
 void composeMail(const QString& to, const QString& subject)
 {
@@ -201,5 +200,6 @@ bool keepAwake() { return state().keepAwake; }
 void setAppleStore(bool apple) { state().appleStore = apple; }
 void setDeviceLanguage(const QString& language) { state().language = language; }
 void setDeviceLocale(const QString& locale) { state().locale = locale; }
+void setOpenableSchemes(const QStringList& schemes) { state().schemes = schemes; }
 
 } // namespace native

@@ -26,11 +26,14 @@ std::optional<AlertState> currentAlert();
 bool pressAlertButton(int n);
 
 // URLs: every URL handed to the system browser or mail client is recorded.
+// The system opens web and mail addresses (http, https, mailto) unless told
+// otherwise by setOpenableSchemes.
 bool canOpenUrl(const QString& url);
 bool openUrl(const QString& url);
 QStringList openedUrls();
 
-// The mail composer here is a mailto URL handed to the system.
+// There is no mail composer on this platform; composeMail hands a mailto URL
+// to the system.
 bool hasMailComposer();
 void composeMail(const QString& to, const QString& subject);
 // The store's rate dialog and the share sheets are not offered on this platform.
@@ -54,5 +57,8 @@ bool keepAwake();
 void setAppleStore(bool apple);
 void setDeviceLanguage(const QString& language);
 void setDeviceLocale(const QString& locale);
+// The URL schemes the system has a handler for (lower case); a test app can
+// take them away to see how the app copes with a link that cannot open.
+void setOpenableSchemes(const QStringList& schemes);
 
 } // namespace native

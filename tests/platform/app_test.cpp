@@ -64,6 +64,7 @@ TEST(Native, urlsAreRecordedAndOnlyWebAndMailOpen)
     EXPECT_EQ(native::openedUrls().last(), "mailto:help@example.org?subject=Quennet%201.41");
     EXPECT_FALSE(native::hasRateDialog());
     EXPECT_FALSE(native::hasShareSheet());
+    EXPECT_FALSE(native::hasMailComposer()) << "support mail goes out as a mailto link";
 }
 
 TEST(Native, overridesWinOverTheSystem)

@@ -141,6 +141,11 @@ TEST_F(WidgetsTest, aTableRendersRowsAsTheyComeIntoViewAndDropsFarOnes)
     tapAt(384, 312 + 150); // row 2
     tapAt(384, 312 + 50);  // the category row takes no row touches
     EXPECT_EQ(touches, QStringList({"press:2", "release:2"}));
+    // A text drawn on a row does not hand the tap to the scroll view under it.
+    touches.clear();
+    display::newText(table->row(3)->group, "Rapid_10", 384, 50, display::SystemFont, 30);
+    tapAt(384, 312 + 250);
+    EXPECT_EQ(touches, QStringList({"press:3", "release:3"}));
 
     rendered.clear();
     table->scrollToY(-1000); // rows 11-14 in view

@@ -54,6 +54,8 @@ void AppDriver::keepForAudit()
 
 QString AppDriver::binaryPath() { return QStringLiteral(QUENNET_BINARY_DIR "/quennet"); }
 
+QString AppDriver::fixtureBinaryPath() { return QStringLiteral(QUENNET_BINARY_DIR "/tests/support/quennet_fixture"); }
+
 QString AppDriver::resourcesPath() { return QStringLiteral(QUENNET_RESOURCES_DIR); }
 
 bool AppDriver::start(const QStringList& extraArgs)

@@ -38,7 +38,12 @@ public:
     QString stderrText() const { return m_stderr; }
     QProcess& process() { return *m_proc; }
 
+    // Runs the app with test stand-ins (tests/support/fixture_app.cpp) from
+    // the next start on.
+    void useFixtureApp() { setBinary(fixtureBinaryPath()); }
+
     static QString binaryPath();
+    static QString fixtureBinaryPath();
     static QString resourcesPath();
     // Runs another copy of the binary (e.g. one without its plugins).
     void setBinary(const QString& path) { m_binary = path; }

@@ -1,6 +1,7 @@
 #include "global_registry.h"
 
 #include "ECO.h"
+#include "audio.h"
 #include "L10n.h"
 #include "chessengine_brask.h"
 #include "functions.h"
@@ -175,6 +176,10 @@ std::vector<GlobalEntry> buildRegistry()
                      return true;
                  }});
     r.push_back({QStringLiteral("arrayText"), [] { return QJsonValue(static_cast<int>(arrayText.size())); },
+                 [](const QJsonValue&) { return false; }});
+    // How often the move sound has played (read only).
+    r.push_back({QStringLiteral("MoveSoundEffect"),
+                 [] { return QJsonValue(MoveSoundEffect ? MoveSoundEffect->playCount() : 0); },
                  [](const QJsonValue&) { return false; }});
     r.push_back({QStringLiteral("arrayECO"), [] { return QJsonValue(static_cast<int>(arrayECO.size())); },
                  [](const QJsonValue&) { return false; }});

@@ -7,8 +7,7 @@
 #include "functions.h"
 #include "game.h"
 #include "globals.h"
-
-#include <optional>
+#include "sheets.h"
 
 namespace {
 
@@ -29,18 +28,6 @@ constexpr double PanelButtonWidth = 2.2;
 constexpr double PanelButtonOffset = 1.4;
 constexpr double PanelCorner = 12;
 constexpr double PanelShade = 0.16;
-constexpr int SheetFrames = 7;
-
-const char* const SegmentSheetPath = "Art/widget-segmented-control.png";
-
-// The sheet's seven frames (left, middle, right, the same selected, the
-// divider) lie side by side, each the sheet's height high.
-const display::ImageSheet* segmentSheet()
-{
-    static const std::optional<display::ImageSheet> sheet =
-        display::imageSheetOfRow(QString::fromLatin1(SegmentSheetPath), SheetFrames);
-    return sheet ? &*sheet : nullptr;
-}
 
 } // namespace
 
@@ -92,7 +79,7 @@ void OfflineScreen::buildPanel()
     level.segmentWidth = LevelSegment * c;
     level.height = SegmentHeight * c;
     level.selected = skillToLevel(m_pendingSkill);
-    level.sheet = segmentSheet();
+    level.sheet = sheets::segmentedControl();
     level.fontSize = gamebar::layerTextSize();
     level.onPress = [this](int segment, const QString&) { m_pendingSkill = levelToSkill(segment); };
     m_levelControl = widgets::newSegmentedControl(g, level);

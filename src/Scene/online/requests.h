@@ -107,3 +107,7 @@ ResendId sendResent(RequestId id, const QString& url, const http::Headers& heade
                     std::function<void(const QString&)> onError = {});
 void cancelResent(ResendId id);
 bool resentRunning(ResendId id);
+
+// --- Before its first download a screen deletes its own target file and
+// every partial download file ("download…") of the documents directory.
+void deleteDownloadFiles(const QString& target);

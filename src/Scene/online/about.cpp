@@ -1,0 +1,74 @@
+#include "about.h"
+
+#include "L10n.h"
+#include "config.h"
+#include "functions.h"
+#include "globals.h"
+#include "titleBar.h"
+#include "widgets.h"
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+constexpr double RowsPerScreen = 13;
+constexpr double ButtonRightOfCentre = 3.5; // in c
+constexpr double PressedGrey = 0.7, VersionPressedGrey = 0.5, LabelAlpha = 0.8;
+
+struct AboutRow {
+    const char* text;
+    QString label;
+    double labelSize; // in c
+    std::function<void()> action;
+};
+
+} // namespace
+
+void AboutScreen::create(display::Group* view, const QJsonObject&)
+{
+    const double c = titlebar::unit(), h = config::safeHeight() / RowsPerScreen;
+    display::Text* title = titlebar::newTitle(view, runText(QStringLiteral("About")));
+    titlebar::newBackButton(view, [] { scenes::gotoScreen(QStringLiteral("seek"), scenes::slideRight()); });
+
+    const Rgb light = blackColor();
+    const std::vector<AboutRow> rows{
+        {"Write a Review", QStringLiteral("☆"), 0.5, [] { openReviewPage(); }},
+        {"More Apps", QStringLiteral("☞"), 0.75, [] { openLink(MakerPageUrl); }},
+        {"Buy Me a Coffee", QStringLiteral("☕\uFE0E"), 0.75, [] { openLink(DonationPageUrl); }},
+        {"Send Email to Support", QStringLiteral("✍\uFE0E"), 0.75,
+         [] { handleEmailButtonEvent(QStringLiteral("ended")); }},
+    };
+    double y = title->y();
+    for (const AboutRow& row : rows) {
+        y += h;
+        titlebar::newLeftText(view, runText(QLatin1String(row.text)), config::safeX() + c / 5, y, title->fontSize());
+        widgets::ButtonOptions o;
+        o.label = row.label;
+        o.x = config::CenterX + ButtonRightOfCentre * c;
+        o.y = y;
+        o.width = o.height = c;
+        o.shape = widgets::ButtonOptions::Shape::Rect;
+        o.fillDefault = o.fillOver = {0, 0, 0, 1};
+        o.labelDefault = {light.r, light.g, light.b, 1};
+        o.labelOver = display::grey(PressedGrey);
+        o.fontSize = std::ceil(row.labelSize * c);
+        o.onRelease = row.action;
+        widgets::newButton(view, o);
+    }
+
+    const double versionSize = std::ceil(c / 4);
+    widgets::ButtonOptions version;
+    version.label = AppInfo;
+    version.x = config::CenterX;
+    version.y = config::safeHeight() - versionSize;
+    version.width = config::safeWidth();
+    version.height = 2 * versionSize;
+    version.shape = widgets::ButtonOptions::Shape::Rect;
+    version.fillDefault = version.fillOver = {0, 0, 0, 1};
+    version.labelDefault = {1, 1, 1, LabelAlpha};
+    version.labelOver = display::grey(VersionPressedGrey);
+    version.fontSize = versionSize;
+    version.onRelease = [] { handleEmailButtonEvent(QStringLiteral("ended")); };
+    widgets::newButton(view, version);
+}

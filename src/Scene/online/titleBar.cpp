@@ -1,0 +1,60 @@
+#include "titleBar.h"
+
+#include "config.h"
+#include "functions.h"
+
+#include <cmath>
+
+namespace titlebar {
+namespace {
+constexpr double PressedGrey = 0.5;
+constexpr double LabelAlpha = 0.8;
+} // namespace
+
+double unit() { return config::safeWidth() / 8.0; }
+
+QRectF body()
+{
+    const double top = config::safeY() + unit();
+    return QRectF(config::safeX(), top, config::safeWidth(), config::safeY() + config::safeHeight() - top);
+}
+
+widgets::Button* newBackButton(display::Group* parent, std::function<void()> onBack)
+{
+    const double c = unit();
+    widgets::ButtonOptions o;
+    o.label = QStringLiteral("←");
+    o.x = config::safeX() + c / 2;
+    o.y = config::safeY() + c / 2;
+    o.width = c;
+    o.height = c;
+    o.shape = widgets::ButtonOptions::Shape::Rect;
+    o.fillDefault = {0, 0, 0, 1};
+    o.fillOver = {0, 0, 0, 1};
+    o.labelDefault = {1, 1, 1, 1};
+    o.labelOver = display::grey(PressedGrey);
+    o.fontSize = std::ceil(c / 2);
+    o.onRelease = std::move(onBack);
+    return widgets::newButton(parent, o);
+}
+
+display::Text* newTitle(display::Group* parent, const QString& text)
+{
+    const double c = unit();
+    display::Text* t = display::newText(parent, text, config::safeX() + config::safeWidth() / 2,
+                                        config::safeY() + c / 2, display::SystemFont, std::ceil(c / 3));
+    const Rgb title = whiteColor();
+    t->setColor({title.r, title.g, title.b, 1});
+    return t;
+}
+
+display::Text* newLeftText(display::Group* parent, const QString& text, double x, double y, double size)
+{
+    display::Text* t = display::newText(parent, text, x, y, display::SystemFont, size, 0, display::Align::Left);
+    t->setAnchor(0, 0.5);
+    t->setPosition(x, y);
+    t->setColor({1, 1, 1, LabelAlpha});
+    return t;
+}
+
+} // namespace titlebar
