@@ -6,9 +6,8 @@
 #include "functions.h"
 #include "game.h"
 #include "globals.h"
-#include "storage.h"
 
-#include <QImage>
+#include <optional>
 
 namespace {
 
@@ -37,19 +36,9 @@ const char* const SegmentSheetPath = "Art/widget-segmented-control.png";
 // divider) lie side by side, each the sheet's height high.
 const display::ImageSheet* segmentSheet()
 {
-    static display::ImageSheet sheet;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        const QImage image(storage::pathFor(QString::fromLatin1(SegmentSheetPath), storage::Base::Resources));
-        if (!image.isNull()) {
-            sheet.path = QString::fromLatin1(SegmentSheetPath);
-            const int w = image.width() / SheetFrames;
-            for (int i = 0; i < SheetFrames; ++i)
-                sheet.frames.append(QRect(i * w, 0, w, image.height()));
-        }
-    }
-    return sheet.frames.isEmpty() ? nullptr : &sheet;
+    static const std::optional<display::ImageSheet> sheet =
+        display::imageSheetOfRow(QString::fromLatin1(SegmentSheetPath), SheetFrames);
+    return sheet ? &*sheet : nullptr;
 }
 
 } // namespace
