@@ -1,6 +1,8 @@
 #include "screens.h"
 
 #include "check.h"
+#include "historyList.h"
+#include "historyYearList.h"
 #include "loading.h"
 #include "offline.h"
 #include "offlineChoice.h"
@@ -16,6 +18,9 @@
 void registerScreens()
 {
     scenes::registerScreen(QStringLiteral("check"), [] { return std::make_unique<CheckScreen>(); });
+    scenes::registerScreen(QStringLiteral("historyList"), [] { return std::make_unique<HistoryListScreen>(); });
+    scenes::registerScreen(QStringLiteral("historyYearList"), [] { return std::make_unique<HistoryYearListScreen>(); });
+    scenes::registerScreen(QStringLiteral("historyYearListOld"), [] { return std::make_unique<HistoryYearListOldScreen>(); });
     scenes::registerScreen(QStringLiteral("loading"), [] { return std::make_unique<LoadingScreen>(); });
     scenes::registerScreen(QStringLiteral("offline"), [] { return std::make_unique<OfflineScreen>(); });
     scenes::registerScreen(QStringLiteral("offlineChoice"), [] { return std::make_unique<OfflineChoiceScreen>(); });

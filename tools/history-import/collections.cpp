@@ -111,7 +111,10 @@ bool writeZip(const QString& path, const QList<QPair<QString, QByteArray>>& entr
             QuaZipNewInfo info(name);
             info.dateTime = QDateTime(QDate(2020, 1, 1), QTime(0, 0));
             QuaZipFile file(&zip);
-            if (!file.open(QIODevice::WriteOnly, info) || file.write(data) != data.size()) {
+            // The fastest level: the archives build in a few seconds at about a
+            // tenth more size than the default level gives.
+            if (!file.open(QIODevice::WriteOnly, info, nullptr, 0, Z_DEFLATED, Z_BEST_SPEED)
+                || file.write(data) != data.size()) {
                 *error = QStringLiteral("cannot write ") + name + QStringLiteral(" into ") + part;
                 return false;
             }

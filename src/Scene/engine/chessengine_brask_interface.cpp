@@ -117,6 +117,52 @@ bool MakeEngineMove(const QString& text)
     return m != 0;
 }
 
+namespace {
+
+// Makes the legal move of a coordinate text, found among the generated moves
+// by its squares and tried alone, instead of listing every legal move as
+// text first. False, with the position unchanged, when there is none.
+bool applyMoveOfText(const QString& text, int* made)
+{
+    if (!positionReady || text.size() < 4 || text.size() > 5)
+        return false;
+    const int from = SquareFromName(text.left(2));
+    const int to = SquareFromName(text.mid(2, 2));
+    MoveList generated;
+    CollectCaptures(generated);
+    CollectQuietMoves(generated);
+    for (int i = 0; i < generated.count; ++i) {
+        const int m = generated.moves[i];
+        if (moveFrom(m) != from || moveTo(m) != to || MoveToText(m) != text)
+            continue;
+        // ApplyMove refuses (and takes back) a move that leaves the own king attacked.
+        if (ApplyMove(m)) {
+            *made = m;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+void MakeEngineMoveList(const QStringList& texts, QStringList* refused)
+{
+    for (const QString& text : texts) {
+        int m = 0;
+        if (applyMoveOfText(text, &m)) {
+            UnmakeEngineMoves.append(m);
+            continue;
+        }
+        consoleLine(QStringLiteral("busted! ->") + text + QStringLiteral(" fen:") + BoardToFen());
+        if (refused)
+            refused->append(text);
+    }
+    if (positionReady)
+        StartFen = BoardToFen();
+    ValidMoves = EngineLegalMoveTexts();
+}
+
 void UnmakeEngineMove()
 {
     // Only moves of this position's own line can be taken back; an entry left

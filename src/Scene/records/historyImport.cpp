@@ -75,7 +75,7 @@ void ImportReader::takeGame(const QString& site)
     const QStringList coordinates = resolveCollectionMoves(r.moves, game.whiteAtBottom, &game.resolved);
     if (m_console)
         m_console(QString::number(r.id));
-    r.fen = replayOnEngine(game, coordinates, m_console, &game.engineRefused);
+    r.fen = replayOnEngine(game, coordinates, m_console, &game.engineRefused, m_games.isEmpty());
     m_games.append(std::move(game));
     clearGame();
 }
@@ -93,26 +93,33 @@ void ImportReader::clearGame()
 }
 
 QString replayOnEngine(const ImportedGame& game, const QStringList& coordinateMoves, const ConsoleFn& console,
-                       QStringList* refused)
+                       QStringList* refused, bool resetTables)
 {
     StartFen = QString::fromLatin1(kStartFen);
     UnmakeEngineMoves.clear();
-    InitializeEval();
-    ResetBraskGame();
+    // The tables that InitializeEval and ResetBraskGame build are the same
+    // for every game (fixed seed); building them once per import keeps the
+    // replay of a large collection fast. Every game starts from the FEN.
+    if (resetTables) {
+        InitializeEval();
+        ResetBraskGame();
+    }
     InitializeFromFen(StartFen);
     bool failed = false;
+    QStringList made;
+    made.reserve(coordinateMoves.size());
     for (int ply = 0; ply < coordinateMoves.size(); ++ply) {
         const QString& move = coordinateMoves.at(ply);
-        if (move.isEmpty()) {
-            failed = true;
-            if (console)
-                console(QString::number(game.record.id) + QLatin1Char('\t') + QString::number(ply + 1)
-                        + QStringLiteral("\tnil"));
+        if (!move.isEmpty()) {
+            made.append(move);
             continue;
         }
-        if (!MakeEngineMove(move) && refused)
-            refused->append(move);
+        failed = true;
+        if (console)
+            console(QString::number(game.record.id) + QLatin1Char('\t') + QString::number(ply + 1)
+                    + QStringLiteral("\tnil"));
     }
+    MakeEngineMoveList(made, refused);
     return failed ? QString() : StartFen;
 }
 

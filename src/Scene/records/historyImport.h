@@ -5,6 +5,7 @@
 // of "history.db". The screen historyPartyListCreate and the collection
 // build tool both run it.
 #include "collectionRecord.h"
+#include "resolverStub.h"
 #include "pgnLines.h"
 
 #include <QList>
@@ -53,8 +54,9 @@ bool collectionWhiteAtBottom(const QString& title, const QString& key, const Col
 // Replays the resolved plies on the position engine from the start position.
 // Returns the engine FEN, or "" when a ply had no coordinate move (one console
 // line "<id>\t<ply>\tnil" each). Moves the engine refuses go to `refused`.
+// resetTables runs the whole engine reset sequence first.
 QString replayOnEngine(const ImportedGame& game, const QStringList& coordinateMoves, const ConsoleFn& console,
-                       QStringList* refused);
+                       QStringList* refused, bool resetTables = true);
 
 // Writes every game with a fen into the table parties of the database at
 // path (created when missing; the table dropped and created again), removes

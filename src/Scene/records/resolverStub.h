@@ -1,0 +1,3 @@
+#pragma once
+// Stand-in until the resolver lands.
+struct ResolvedGame {};
