@@ -5,7 +5,7 @@
 // of "history.db". The screen historyPartyListCreate and the collection
 // build tool both run it.
 #include "collectionRecord.h"
-#include "resolverStub.h"
+#include "resolver.h"
 #include "pgnLines.h"
 
 #include <QList>

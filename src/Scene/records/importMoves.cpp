@@ -1,10 +1,12 @@
 #include "historyImport.h"
 
-QStringList resolveCollectionMoves(const QString& moves, bool, ResolvedGame*)
+QStringList resolveCollectionMoves(const QString& moves, bool whiteAtBottom, ResolvedGame* resolved)
 {
+    ModelBoard board;
+    *resolved = resolveMoves(board, moves, QString(), whiteAtBottom);
     QStringList out;
-    if (!moves.isEmpty())
-        for (qsizetype i = 0; i < moves.count(QLatin1Char(' ')) + 1; ++i)
-            out.append(QString());
+    out.reserve(qsizetype(resolved->plies.size()));
+    for (const PlyRecord& ply : resolved->plies)
+        out.append(plyMoveText(ply, whiteAtBottom));
     return out;
 }

@@ -1,3 +1,0 @@
-#pragma once
-// Stand-in until the resolver lands.
-struct ResolvedGame {};
