@@ -9,6 +9,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+QT_BEGIN_NAMESPACE
+// Readable failures.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 namespace {
 
 const char* const Start = "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq";
@@ -155,7 +160,7 @@ std::vector<ImportCase> importCases()
          {QStringLiteral("emptyFenCount = \t0")}},
         {"an apostrophe stays, a blank at a name's end goes, a star gives no winner, a tag word skips a line",
          text(tags("Dublin", "1867.??.??", "O'Kelly, Alberic", " Morphy, Paul ", "*", "B20")
-              + "1. e4 c5 2. Nf3 d6\n3. d4 {White opens} cxd4 *\n"),
+              + "1. e4 c5 2. Nf3 d6\n3. d4 {Round two begins} cxd4 *\n"),
          false,
          {row("1", "Dublin", "1867", "O'Kelly, Alberic", "Morphy, Paul", "", "B20", "e4 c5 Nf3 d6",
               "rnbqkbnr/pp2pppp/3p4/2p5/4P3/5N2/PPPP1PPP/RNBQKB1R w KQkq")},
