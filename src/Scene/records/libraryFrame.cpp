@@ -3,6 +3,7 @@
 #include "config.h"
 #include "functions.h"
 
+#include <QPointer>
 #include <cmath>
 
 namespace libraryframe {
@@ -122,6 +123,12 @@ display::Text* rowText(widgets::Row& row, const QString& text, double xCells, di
                                         textSize());
     t->setAnchor(align == display::Align::Right ? 1 : 0, 0.5);
     t->setColor({1, 1, 1, 1});
+    // A touch on the text is the row's: hand it to the row's background,
+    // which the table view listens on (the scroll view under it would take it).
+    if (!row.isCategory) {
+        QPointer<display::DisplayObject> background = row.group->child(0);
+        t->setTouchListener([background](display::TouchEvent& e) { return background && background->handleTouch(e); });
+    }
     return t;
 }
 

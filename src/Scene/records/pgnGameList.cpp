@@ -1,0 +1,105 @@
+#include "pgnGameList.h"
+
+#include "ECO.h"
+#include "functions.h"
+
+PgnGameListReader::PgnGameListReader(QString title, QString key, PgnListFilter filter)
+    : m_title(std::move(title)), m_key(std::move(key)), m_filter(std::move(filter))
+{
+    m_clock.start();
+}
+
+bool PgnGameListReader::passes() const
+{
+    if (m_filter.fromHistory)
+        return true;
+    if (m_filter.filterDate.isEmpty())
+        return false;
+    return m_filter.isNotECO ? m_date == m_filter.filterDate : m_name == m_filter.filterDate;
+}
+
+bool PgnGameListReader::addLine(const QString& rawLine)
+{
+    if (m_stopped)
+        return false;
+    if (rawLine.size() <= 1)
+        return true;
+    const QString line = pgn::cleanLine(rawLine);
+    if (pgn::isSiteLine(line)) {
+        // A Site line after the movetext began opens the next game's tags.
+        if (m_movetext) {
+            m_nextSite = pgn::siteValue(line);
+            m_hasNextSite = true;
+        } else {
+            m_site = pgn::siteValue(line);
+        }
+    }
+    if (pgn::isDateLine(line)) {
+        bool recorded = false;
+        if (m_movetext && passes()) {
+            if (m_clock.elapsed() + m_offsetMs >= BudgetMs) {
+                m_stopped = true;
+                return false;
+            }
+            record();
+            recorded = true;
+        }
+        if (m_hasNextSite) {
+            m_site = m_nextSite;
+            m_hasNextSite = false;
+        } else if (recorded) {
+            m_site.clear();
+        }
+        m_date = pgn::dateValue(line);
+    }
+    if (line.contains(QLatin1String("White ")))
+        m_white = pgn::removeAll(line, {"White "});
+    if (line.contains(QLatin1String("Black ")))
+        m_black = pgn::removeAll(line, {"Black "});
+    if (line.contains(QLatin1String("Result ")))
+        m_result = mtrim(pgn::removeAll(line, {"Result "}));
+    if (line.contains(QLatin1String("ECO "))) {
+        m_eco = pgn::removeAll(line, {"ECO "});
+        m_name = ecoToText(m_eco);
+    }
+    if (pgn::opensMovetext(line))
+        m_movetext = true;
+    if (m_movetext && passes() && pgn::isMovetextLine(line))
+        pgn::addMovetextLine(line, m_tokens);
+    return true;
+}
+
+void PgnGameListReader::finish()
+{
+    if (m_movetext && passes())
+        record();
+}
+
+void PgnGameListReader::record()
+{
+    PgnListGame game;
+    CollectionRecord& r = game.record;
+    r.site = m_site;
+    r.date = m_date;
+    r.whiteName = m_white;
+    r.blackName = m_black;
+    r.winner = pgn::winnerOfResult(m_result);
+    r.status = pgn::statusOfResult(m_result);
+    r.eco = m_eco;
+    r.name = m_name;
+    r.moves = pgn::movesOfTokens(m_tokens.list);
+    if (m_key == QLatin1String("64_great_games") || m_key == QLatin1String("2724_immortal_games"))
+        game.whiteAtBottom = r.winner == QLatin1String("white");
+    else
+        game.whiteAtBottom = r.whiteName == m_title;
+    game.resolved = resolveMoves(m_board, r.moves, QString(), game.whiteAtBottom);
+    m_games.append(std::move(game));
+    m_movetext = false;
+    m_tokens.clear();
+    m_date.clear();
+    m_white.clear();
+    m_black.clear();
+    m_result.clear();
+    m_eco.clear();
+    m_name.clear();
+}
