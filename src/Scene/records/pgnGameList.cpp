@@ -3,8 +3,7 @@
 #include "ECO.h"
 #include "functions.h"
 
-PgnGameListReader::PgnGameListReader(QString title, QString key, PgnListFilter filter)
-    : m_title(std::move(title)), m_key(std::move(key)), m_filter(std::move(filter))
+PgnGameListReader::PgnGameListReader(PgnListFilter filter) : m_filter(std::move(filter))
 {
     m_clock.start();
 }
@@ -88,11 +87,6 @@ void PgnGameListReader::record()
     r.eco = m_eco;
     r.name = m_name;
     r.moves = pgn::movesOfTokens(m_tokens.list);
-    if (m_key == QLatin1String("64_great_games") || m_key == QLatin1String("2724_immortal_games"))
-        game.whiteAtBottom = r.winner == QLatin1String("white");
-    else
-        game.whiteAtBottom = r.whiteName == m_title;
-    game.resolved = resolveMoves(m_board, r.moves, QString(), game.whiteAtBottom);
     m_games.append(std::move(game));
     m_movetext = false;
     m_tokens.clear();

@@ -1,19 +1,17 @@
 #pragma once
 // The earlier collection game list's reading of a collection PGN: every game
-// that passes the filter becomes a record whose moves are resolved at once,
-// in file order, without sorting or removing repeated games. Reading stops
+// that passes the filter becomes a record,
+// in file order, without sorting or removing repeated games (the card host
+// resolves each one as the list is filled). Reading stops
 // at a game's end once 5 seconds have passed.
 #include "collectionRecord.h"
 #include "pgnLines.h"
-#include "resolver.h"
 
 #include <QElapsedTimer>
 #include <QList>
 
 struct PgnListGame {
-    CollectionRecord record; // no fen: the card's position comes from `resolved`
-    ResolvedGame resolved;
-    bool whiteAtBottom = true;
+    CollectionRecord record; // no fen: the card resolves the moves for its position
 };
 
 struct PgnListFilter {
@@ -25,7 +23,7 @@ struct PgnListFilter {
 class PgnGameListReader {
 public:
     static constexpr qint64 BudgetMs = 5000;
-    PgnGameListReader(QString title, QString key, PgnListFilter filter);
+    explicit PgnGameListReader(PgnListFilter filter);
     // False once reading has stopped (time budget); the caller stops feeding.
     bool addLine(const QString& rawLine);
     void finish();
@@ -37,7 +35,6 @@ private:
     bool passes() const;
     void record();
 
-    QString m_title, m_key;
     PgnListFilter m_filter;
     QList<PgnListGame> m_games;
     QString m_site, m_nextSite;
@@ -46,7 +43,6 @@ private:
     bool m_movetext = false;
     bool m_stopped = false;
     pgn::Tokens m_tokens;
-    ModelBoard m_board;
     QElapsedTimer m_clock;
     qint64 m_offsetMs = 0;
 };
