@@ -140,8 +140,10 @@ TEST(Collections, NoPgnDataIsCommitted)
     git.start(QStringLiteral("git"), {QStringLiteral("ls-files")});
     if (!git.waitForFinished(30000) || git.exitCode() != 0)
         GTEST_SKIP() << "not a git checkout";
+    // The test suite's own fixtures are written by hand and stay.
     for (const QString& f : QString::fromUtf8(git.readAllStandardOutput()).split(u'\n'))
-        EXPECT_FALSE(f.endsWith(QLatin1String(".pgn")) || f.contains(QLatin1String("Scene/history")))
+        EXPECT_TRUE(f.startsWith(QLatin1String("tests/"))
+                    || !(f.endsWith(QLatin1String(".pgn")) || f.contains(QLatin1String("resources/Scene/history"))))
             << f.toStdString();
 }
 

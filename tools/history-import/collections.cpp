@@ -61,9 +61,9 @@ std::optional<QList<CollectionEntry>> readCollectionTable(const QString& path, Q
                           o.value(QStringLiteral("name")).toString(), {}};
         for (const QJsonValue& v : o.value(QStringLiteral("spellings")).toArray())
             e.spellings.append(v.toString());
-        if (!isSafeKey(e.key) || e.title.isEmpty() || e.name.isEmpty() || e.spellings.isEmpty()) {
+        if (!isSafeKey(e.key) || e.title.isEmpty() || e.name.isEmpty()) {
             *error = path + QStringLiteral(":") + QString::number(lineNo)
-                   + QStringLiteral(": needs a safe key, a title, a name and spellings");
+                   + QStringLiteral(": needs a safe key, a title and a name");
             return std::nullopt;
         }
         table.append(e);

@@ -17,7 +17,7 @@ struct CollectionEntry {
     QString key;          // file stem; letters, digits, "_" and "-" only
     QString title;        // shown in the library
     QString name;         // the player's name as the records write it
-    QStringList spellings;// the player's names in his file, made `name`
+    QStringList spellings;// the player's names in his file, made `name` (may be none)
 };
 
 // The hand-made table, one JSON object per line, in the library's order.
