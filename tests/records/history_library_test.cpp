@@ -80,6 +80,57 @@ TEST_F(Library, EveryYearListShowsTheGroupsOfItsDatabase)
     }
 }
 
+// Each place that opens the library is where its back button returns.
+TEST_F(Library, BackReturnsToWhereTheLibraryWasEntered)
+{
+    struct Row {
+        const char* name;
+        const char* from;   // the screen the library is opened from
+        const char* before; // a button pressed there first ("" for none)
+    } rows[] = {
+        {"the puzzle trainer", "puzzles", ""},
+        {"the game against the computer", "offlineChoice", "Play with the Computer"},
+        {"the two-player game", "offlineChoice", "Play with a Human"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(open(QString::fromUtf8(r.from)));
+        if (*r.before) {
+            ASSERT_TRUE(e2e::waitForText(app, QString::fromUtf8(r.before), 5000));
+            ASSERT_TRUE(e2e::press(app, QString::fromUtf8(r.before)));
+        }
+        app.send(QStringLiteral("wait 300"));
+        const QString game = app.screen();
+        // The menu opens once the screen has set up its game.
+        ASSERT_TRUE(app.waitFor(QStringLiteral("texts"), [this](const QJsonObject&) {
+            if (!e2e::liveLabels(app).contains(QStringLiteral("Menu")))
+                return false;
+            e2e::press(app, QStringLiteral("Menu"));
+            return e2e::liveLabels(app).contains(QStringLiteral("Historical Games"));
+        }, 20000, 300));
+        ASSERT_TRUE(e2e::press(app, QStringLiteral("Historical Games")));
+        ASSERT_TRUE(waitForScreen(app, QStringLiteral("historyList")));
+        ASSERT_TRUE(e2e::press(app, QStringLiteral("←")));
+        EXPECT_TRUE(waitForScreen(app, game));
+    }
+    // From the lobby (fromMain), also after a visit to a year list and back,
+    // whatever the flags say.
+    ASSERT_TRUE(e2e::ok(app.send(QStringLiteral("set FromPuzzles true"))));
+    ASSERT_TRUE(open(QStringLiteral("historyList"), QStringLiteral(R"({"fromMain":true})")));
+    ASSERT_TRUE(e2e::waitForText(app, QStringLiteral("Morphy, Paul"), 5000));
+    ASSERT_TRUE(tapText(app, QStringLiteral("Morphy, Paul")));
+    ASSERT_TRUE(waitForScreen(app, QStringLiteral("historyYearList")));
+    ASSERT_TRUE(e2e::press(app, QStringLiteral("←")));
+    ASSERT_TRUE(waitForScreen(app, QStringLiteral("historyList")));
+    app.send(QStringLiteral("wait 500"));
+    ASSERT_TRUE(e2e::press(app, QStringLiteral("←")));
+    // The lobby is the target (a build without it names it on the console).
+    EXPECT_TRUE(app.waitFor(QStringLiteral("screen"), [this](const QJsonObject& a) {
+        return a.value(QStringLiteral("screen")).toString() == QLatin1String("seek")
+            || app.stderrText().contains(QStringLiteral("\"seek\""));
+    }));
+}
+
 TEST_F(Library, ASecondVisitKeepsTheDatabaseAndABrokenOneIsUnpackedAgain)
 {
     const QString morphy = QStringLiteral(R"({"player":{"username":"Morphy, Paul","filename":"Morphy"}})");
