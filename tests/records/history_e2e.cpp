@@ -40,6 +40,11 @@ QList<ListRow> rowsInTexts(const QStringList& texts, bool withCount)
 
 } // namespace
 
+bool openScreen(AppDriver& app, const QString& screen, const QString& json)
+{
+    return e2e::ok(app.send(QStringLiteral("open ") + screen + (json.isEmpty() ? QString() : u' ' + json)));
+}
+
 void scrollToTop(AppDriver& app)
 {
     for (int i = 0; i < 40; ++i)

@@ -27,6 +27,8 @@ inline void PrintTo(const ListRow& r, std::ostream* os)
 // Every row of the table shown now, read while scrolling it from the top to
 // the end; withCount reads rows of number, label, count and "❯".
 QList<ListRow> readAllRows(AppDriver& app, bool withCount);
+// Opens the screen as a screen of the app would, with the JSON parameters.
+bool openScreen(AppDriver& app, const QString& screen, const QString& json = QString());
 // Scrolls the table down until the text shows well inside it.
 bool scrollToText(AppDriver& app, const QString& text);
 // Taps the visible text item with exactly this text (the frontmost).

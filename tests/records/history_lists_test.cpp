@@ -81,10 +81,7 @@ protected:
     static void SetUpTestSuite() { setECO(); }
     void SetUp() override { ASSERT_TRUE(app.start()); }
     void TearDown() override { app.quit(); }
-    bool open(const QString& screen, const QString& json = QString())
-    {
-        return e2e::ok(app.send(QStringLiteral("open ") + screen + (json.isEmpty() ? QString() : u' ' + json)));
-    }
+    bool open(const QString& screen, const QString& json = QString()) { return openScreen(app, screen, json); }
     QString doc(const QString& name) const { return QDir(app.documentsDir()).filePath(name); }
     AppDriver app;
 };

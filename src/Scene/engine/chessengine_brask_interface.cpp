@@ -128,18 +128,29 @@ bool applyMoveOfText(const QString& text, int* made)
         return false;
     const int from = SquareFromName(text.left(2));
     const int to = SquareFromName(text.mid(2, 2));
-    MoveList generated;
-    CollectCaptures(generated);
-    CollectQuietMoves(generated);
-    for (int i = 0; i < generated.count; ++i) {
-        const int m = generated.moves[i];
-        if (moveFrom(m) != from || moveTo(m) != to || MoveToText(m) != text)
-            continue;
-        // ApplyMove refuses (and takes back) a move that leaves the own king attacked.
-        if (ApplyMove(m)) {
-            *made = m;
-            return true;
+    if (from < 0 || from > 255 || to < 0 || to > 255)
+        return false;
+    // A move onto an occupied square is a capture; one onto an empty square
+    // is quiet unless it takes en passant. Only the kind it can be is generated.
+    const bool occupied = cells[to] != 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        MoveList generated;
+        if (occupied || pass == 1)
+            CollectCaptures(generated);
+        else
+            CollectQuietMoves(generated);
+        for (int i = 0; i < generated.count; ++i) {
+            const int m = generated.moves[i];
+            if (moveFrom(m) != from || moveTo(m) != to || MoveToText(m) != text)
+                continue;
+            // ApplyMove refuses (and takes back) a move that leaves the own king attacked.
+            if (ApplyMove(m)) {
+                *made = m;
+                return true;
+            }
         }
+        if (occupied)
+            break;
     }
     return false;
 }

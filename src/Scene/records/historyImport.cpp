@@ -26,16 +26,7 @@ void ImportReader::addLine(const QString& rawLine)
             takeGame(m_previousSite);
         m_date = pgn::dateValue(line);
     }
-    if (line.contains(QLatin1String("White ")))
-        m_white = pgn::removeAll(line, {"White "});
-    if (line.contains(QLatin1String("Black ")))
-        m_black = pgn::removeAll(line, {"Black "});
-    if (line.contains(QLatin1String("Result ")))
-        m_result = mtrim(pgn::removeAll(line, {"Result "}));
-    if (line.contains(QLatin1String("ECO "))) {
-        m_eco = pgn::removeAll(line, {"ECO "});
-        m_name = ecoToText(m_eco);
-    }
+    m_tags.readLine(line);
     if (pgn::opensMovetext(line))
         m_movetext = true;
     if (m_movetext && pgn::isMovetextLine(line))
@@ -64,12 +55,12 @@ void ImportReader::takeGame(const QString& site)
     r.date = m_date;
     // Names are trimmed so that the card's orientation by name works for
     // files that write a blank after a name.
-    r.whiteName = m_white.trimmed();
-    r.blackName = m_black.trimmed();
-    r.winner = pgn::winnerOfResult(m_result);
-    r.status = pgn::statusOfResult(m_result);
-    r.eco = m_eco;
-    r.name = m_name;
+    r.whiteName = m_tags.white.trimmed();
+    r.blackName = m_tags.black.trimmed();
+    r.winner = pgn::winnerOfResult(m_tags.result);
+    r.status = pgn::statusOfResult(m_tags.result);
+    r.eco = m_tags.eco;
+    r.name = m_tags.name;
     r.moves = pgn::movesOfTokens(m_tokens.list);
     game.whiteAtBottom = collectionWhiteAtBottom(m_title, m_key, r);
     const QStringList coordinates = resolveCollectionMoves(r.moves, game.whiteAtBottom, &game.resolved);
@@ -85,11 +76,7 @@ void ImportReader::clearGame()
     m_movetext = false;
     m_tokens.clear();
     m_date.clear();
-    m_white.clear();
-    m_black.clear();
-    m_result.clear();
-    m_eco.clear();
-    m_name.clear();
+    m_tags.clear();
 }
 
 QString replayOnEngine(const ImportedGame& game, const QStringList& coordinateMoves, const ConsoleFn& console,

@@ -39,7 +39,8 @@ private:
     ConsoleFn m_console;
     QList<ImportedGame> m_games;
     QString m_site, m_previousSite;
-    QString m_date, m_white, m_black, m_result, m_eco, m_name;
+    QString m_date;
+    pgn::GameTags m_tags;
     bool m_movetext = false;
     pgn::Tokens m_tokens;
 };

@@ -14,7 +14,7 @@ bool PgnGameListReader::passes() const
         return true;
     if (m_filter.filterDate.isEmpty())
         return false;
-    return m_filter.isNotECO ? m_date == m_filter.filterDate : m_name == m_filter.filterDate;
+    return m_filter.isNotECO ? m_date == m_filter.filterDate : m_tags.name == m_filter.filterDate;
 }
 
 bool PgnGameListReader::addLine(const QString& rawLine)
@@ -51,16 +51,7 @@ bool PgnGameListReader::addLine(const QString& rawLine)
         }
         m_date = pgn::dateValue(line);
     }
-    if (line.contains(QLatin1String("White ")))
-        m_white = pgn::removeAll(line, {"White "});
-    if (line.contains(QLatin1String("Black ")))
-        m_black = pgn::removeAll(line, {"Black "});
-    if (line.contains(QLatin1String("Result ")))
-        m_result = mtrim(pgn::removeAll(line, {"Result "}));
-    if (line.contains(QLatin1String("ECO "))) {
-        m_eco = pgn::removeAll(line, {"ECO "});
-        m_name = ecoToText(m_eco);
-    }
+    m_tags.readLine(line);
     if (pgn::opensMovetext(line))
         m_movetext = true;
     if (m_movetext && passes() && pgn::isMovetextLine(line))
@@ -80,20 +71,16 @@ void PgnGameListReader::record()
     CollectionRecord& r = game.record;
     r.site = m_site;
     r.date = m_date;
-    r.whiteName = m_white;
-    r.blackName = m_black;
-    r.winner = pgn::winnerOfResult(m_result);
-    r.status = pgn::statusOfResult(m_result);
-    r.eco = m_eco;
-    r.name = m_name;
+    r.whiteName = m_tags.white;
+    r.blackName = m_tags.black;
+    r.winner = pgn::winnerOfResult(m_tags.result);
+    r.status = pgn::statusOfResult(m_tags.result);
+    r.eco = m_tags.eco;
+    r.name = m_tags.name;
     r.moves = pgn::movesOfTokens(m_tokens.list);
     m_games.append(std::move(game));
     m_movetext = false;
     m_tokens.clear();
     m_date.clear();
-    m_white.clear();
-    m_black.clear();
-    m_result.clear();
-    m_eco.clear();
-    m_name.clear();
+    m_tags.clear();
 }

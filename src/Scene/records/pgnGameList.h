@@ -39,7 +39,8 @@ private:
     QList<PgnListGame> m_games;
     QString m_site, m_nextSite;
     bool m_hasNextSite = false;
-    QString m_date, m_white, m_black, m_result, m_eco, m_name;
+    QString m_date;
+    pgn::GameTags m_tags;
     bool m_movetext = false;
     bool m_stopped = false;
     pgn::Tokens m_tokens;

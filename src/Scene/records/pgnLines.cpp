@@ -1,5 +1,8 @@
 #include "pgnLines.h"
 
+#include "ECO.h"
+#include "functions.h"
+
 #include <QFile>
 #include <QStringDecoder>
 
@@ -86,6 +89,29 @@ bool isMovetextLine(const QString& line)
         if (line.contains(QLatin1String(word)))
             return false;
     return true;
+}
+
+void GameTags::readLine(const QString& line)
+{
+    if (line.contains(QLatin1String("White ")))
+        white = removeAll(line, {"White "});
+    if (line.contains(QLatin1String("Black ")))
+        black = removeAll(line, {"Black "});
+    if (line.contains(QLatin1String("Result ")))
+        result = mtrim(removeAll(line, {"Result "}));
+    if (line.contains(QLatin1String("ECO "))) {
+        eco = removeAll(line, {"ECO "});
+        name = ecoToText(eco);
+    }
+}
+
+void GameTags::clear()
+{
+    white.clear();
+    black.clear();
+    result.clear();
+    eco.clear();
+    name.clear();
 }
 
 void Tokens::clear()

@@ -37,6 +37,15 @@ bool opensMovetext(const QString& line);
 // A line holding a full stop and none of the tag words.
 bool isMovetextLine(const QString& line);
 
+// The tags both readers hold for the game being read: White, Black, Result
+// (one blank trimmed at each end) and ECO with its opening name.
+struct GameTags {
+    QString white, black, result, eco, name;
+    // Reads whichever of the tags the cleaned line holds.
+    void readLine(const QString& line);
+    void clear();
+};
+
 // The movetext tokens of one game and the move number that is stripped.
 struct Tokens {
     QStringList list;
