@@ -106,6 +106,41 @@ bool waitForScreen(AppDriver& app, const QString& name, const QString& overlay, 
         timeoutMs);
 }
 
+QList<Card> visibleCards(AppDriver& app)
+{
+    const QStringList t = app.texts();
+    QList<Card> cards;
+    for (qsizetype i = 0; i + 2 < t.size(); ++i) {
+        if (t[i] != QStringLiteral("•"))
+            continue;
+        for (qsizetype j = i + 3; j < t.size(); ++j) {
+            if (t[j] == QStringLiteral("8") || t[j] == QStringLiteral("1")) {
+                cards.append({t[i + 1] + u'|' + t[i + 2], t[j] == QStringLiteral("8")});
+                break;
+            }
+        }
+    }
+    return cards;
+}
+
+QList<Card> allCards(AppDriver& app)
+{
+    QList<Card> cards;
+    int unchanged = 0;
+    while (unchanged < 2) {
+        const qsizetype before = cards.size();
+        for (const Card& c : visibleCards(app)) {
+            const bool seen =
+                std::any_of(cards.begin(), cards.end(), [&c](const Card& d) { return d.players == c.players; });
+            if (!seen)
+                cards.append(c);
+        }
+        unchanged = cards.size() == before ? unchanged + 1 : 0;
+        app.send(QStringLiteral("drag %1 980 %1 150 %2").arg(TableX).arg(DragMs));
+    }
+    return cards;
+}
+
 QList<ListRow> yearRowsBySql(const QString& dbPath)
 {
     database::Database db;

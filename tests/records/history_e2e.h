@@ -37,6 +37,16 @@ bool waitForScreen(AppDriver& app, const QString& name, const QString& overlay =
 // Scrolls the table to its top.
 void scrollToTop(AppDriver& app);
 
+// A card of a game list: white|black, and whether white is drawn at the
+// bottom (the first rank label of its board is 8).
+struct Card {
+    QString players;
+    bool whiteBottom = true;
+};
+QList<Card> visibleCards(AppDriver& app);
+// The cards from the first to the last (scrolling through), each once.
+QList<Card> allCards(AppDriver& app);
+
 // The groups the year list must show for a collection database, by SQL.
 QList<ListRow> yearRowsBySql(const QString& dbPath);
 QList<ListRow> openingRowsBySql(const QString& dbPath);

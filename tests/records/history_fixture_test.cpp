@@ -8,43 +8,6 @@ using namespace historye2e;
 
 namespace {
 
-struct Card {
-    QString players;  // white|black
-    bool whiteBottom; // the first rank label drawn is 8
-};
-
-// The visible cards, each with its orientation (the board's first rank label).
-QList<Card> visibleCards(AppDriver& app)
-{
-    const QStringList t = app.texts();
-    QList<Card> cards;
-    for (qsizetype i = 0; i + 2 < t.size(); ++i) {
-        if (t[i] != QStringLiteral("•"))
-            continue;
-        for (qsizetype j = i + 3; j < t.size(); ++j) {
-            if (t[j] == QStringLiteral("8") || t[j] == QStringLiteral("1")) {
-                cards.append({t[i + 1] + u'|' + t[i + 2], t[j] == QStringLiteral("8")});
-                break;
-            }
-        }
-    }
-    return cards;
-}
-
-QList<Card> allCards(AppDriver& app)
-{
-    QList<Card> cards;
-    for (int k = 0; k < 6; ++k) {
-        for (const Card& c : visibleCards(app)) {
-            const bool seen = std::any_of(cards.begin(), cards.end(), [&c](const Card& d) { return d.players == c.players; });
-            if (!seen)
-                cards.append(c);
-        }
-        app.send(QStringLiteral("drag 384 980 384 150 60"));
-    }
-    return cards;
-}
-
 class Fixtures : public ::testing::Test {
 protected:
     void SetUp() override

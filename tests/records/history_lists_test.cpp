@@ -120,6 +120,26 @@ TEST_F(Lists, AYearRowAndAnOpeningRowOpenTheirGamesInDateOrder)
     EXPECT_LE(opening.size(), smallest.count); // equal games show as one here
 }
 
+// The title map turns a title written surname first into the records' own
+// form, so the player's white games put white at the bottom.
+TEST_F(Lists, TheTitleMapOrientsCardsByTheRecordsForm)
+{
+    ASSERT_TRUE(open(QStringLiteral("historyPartyList"),
+                     QStringLiteral(R"({"username":"Tal, Mikhail","filename":"Tal","filterDate":"1952",)"
+                                    R"("fromHistory":false,"isNotECO":true})")));
+    ASSERT_TRUE(e2e::waitForText(app, QStringLiteral("•"), 10000));
+    const QList<Card> cards = allCards(app);
+    ASSERT_FALSE(cards.isEmpty());
+    bool sawWhite = false;
+    for (const Card& c : cards) {
+        SCOPED_TRACE(c.players.toStdString());
+        const bool talWhite = c.players.startsWith(QStringLiteral("Tal, Mihail|"));
+        sawWhite = sawWhite || talWhite;
+        EXPECT_EQ(c.whiteBottom, talWhite);
+    }
+    EXPECT_TRUE(sawWhite);
+}
+
 TEST_F(Lists, AStaleDatabaseIsReplacedBeforeTheGameList)
 {
     writeFile(doc("Morphy.db"), QByteArray());
