@@ -34,25 +34,33 @@ std::optional<QList<historydb::Group>> groups(const QString& path, const QString
     QList<historydb::Group> out;
     const bool ok = db.query(sql, {}, [&out, valueOf](const database::Record& row) {
         const QString v = valueOf(row.values().value(0).toString());
-        if (v.isEmpty())
-            return true;
-        auto it = std::find_if(out.begin(), out.end(), [&v](const historydb::Group& g) { return g.label == v; });
-        if (it == out.end())
-            out.append({v, 1});
-        else
-            ++it->count;
+        if (!v.isEmpty())
+            historydb::addToGroup(out, v);
         return true;
     });
     if (!ok)
         return std::nullopt;
-    std::sort(out.begin(), out.end(),
-              [](const historydb::Group& a, const historydb::Group& b) { return a.label < b.label; });
+    historydb::sortGroups(out);
     return out;
 }
 
 } // namespace
 
 namespace historydb {
+
+void addToGroup(QList<Group>& groups, const QString& label)
+{
+    auto it = std::find_if(groups.begin(), groups.end(), [&label](const Group& g) { return g.label == label; });
+    if (it == groups.end())
+        groups.append({label, 1});
+    else
+        ++it->count;
+}
+
+void sortGroups(QList<Group>& groups)
+{
+    std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.label < b.label; });
+}
 
 State checkState(const QString& path)
 {

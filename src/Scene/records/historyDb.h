@@ -20,6 +20,11 @@ struct Group {
     QString label; // a year, or an opening name
     int count = 0;
 };
+// Adds one to the group of the label (a new group when there is none yet);
+// sortGroups then orders the groups by label, by plain character comparison.
+void addToGroup(QList<Group>& groups, const QString& label);
+void sortGroups(QList<Group>& groups);
+
 // Years: the dates trimmed with mtrim that are exactly 4 characters long.
 // Openings: ecoToText of the first 3 characters of eco trimmed with mtrim,
 // codes that share a name in one group. Both sorted by label. Nothing when

@@ -9,7 +9,6 @@
 #include "timers.h"
 
 #include <QJsonObject>
-#include <algorithm>
 
 void HistoryYearListScreen::create(display::Group* view, const QJsonObject& params)
 {
@@ -156,16 +155,11 @@ std::optional<QList<historydb::Group>> pgnGroups(const QString& path, bool years
         } else {
             return true;
         }
-        auto it = std::find_if(out.begin(), out.end(), [&label](const historydb::Group& g) { return g.label == label; });
-        if (it == out.end())
-            out.append({label, 1});
-        else
-            ++it->count;
+        historydb::addToGroup(out, label);
         return true;
     });
     if (!opened)
         return std::nullopt;
-    std::sort(out.begin(), out.end(),
-              [](const historydb::Group& a, const historydb::Group& b) { return a.label < b.label; });
+    historydb::sortGroups(out);
     return out;
 }
