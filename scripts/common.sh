@@ -13,6 +13,8 @@ APP_PACKAGES=(
   fonts-noto-mono fonts-noto-core fonts-noto-cjk
 )
 TEST_PACKAGES=(dbus-x11 libsecret-tools sqlite3)
+# The collection build measures itself against pgn-extract.
+APP_PACKAGES+=(pgn-extract)
 # Node may come from elsewhere than Debian (its npm then is part of nodejs).
 command -v npm >/dev/null 2>&1 || TEST_PACKAGES+=(nodejs npm)
 

@@ -4,6 +4,9 @@
 #include "board.h"
 #include "check.h"
 #include "languages.h"
+#include "historyList.h"
+#include "historyPartyList.h"
+#include "historyYearList.h"
 #include "loading.h"
 #include "oauth.h"
 #include "offline.h"
@@ -24,6 +27,13 @@ void registerScreens()
 {
     scenes::registerScreen(QStringLiteral("board"), [] { return std::make_unique<BoardScreen>(); });
     scenes::registerScreen(QStringLiteral("check"), [] { return std::make_unique<CheckScreen>(); });
+    scenes::registerScreen(QStringLiteral("historyList"), [] { return std::make_unique<HistoryListScreen>(); });
+    scenes::registerScreen(QStringLiteral("historyPartyList"), [] { return std::make_unique<HistoryPartyListScreen>(); });
+    scenes::registerScreen(QStringLiteral("historyPartyListCreate"), [] { return std::make_unique<HistoryPartyListCreateScreen>(); });
+    scenes::registerScreen(QStringLiteral("historyPartyListOld"), [] { return std::make_unique<HistoryPartyListOldScreen>(); });
+    scenes::registerScreen(QStringLiteral("removeDoubles"), [] { return std::make_unique<RemoveDoublesScreen>(); });
+    scenes::registerScreen(QStringLiteral("historyYearList"), [] { return std::make_unique<HistoryYearListScreen>(); });
+    scenes::registerScreen(QStringLiteral("historyYearListOld"), [] { return std::make_unique<HistoryYearListOldScreen>(); });
     scenes::registerScreen(QStringLiteral("loading"), [] { return std::make_unique<LoadingScreen>(); });
     scenes::registerScreen(QStringLiteral("oauth"), [] { return std::make_unique<OauthScreen>(); });
     scenes::registerScreen(QStringLiteral("offline"), [] { return std::make_unique<OfflineScreen>(); });

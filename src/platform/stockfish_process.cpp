@@ -210,6 +210,7 @@ void EngineDriver::handleLoss(const QString& reason)
 // request waits until the listeners have had this one.
 void EngineDriver::answerFront(const QString& move, bool fromEngine)
 {
+    const quint64 issuer = m_queue.front().issuer;
     m_queue.pop_front();
     m_failures = 0;
     m_failureShown = false;
@@ -217,9 +218,11 @@ void EngineDriver::answerFront(const QString& move, bool fromEngine)
     QJsonObject event{{"name", QString::fromLatin1(AnswerEvent)}, {"bestMove", move}};
     if (!fromEngine)
         event.insert(QStringLiteral("unavailable"), true);
-    QMetaObject::invokeMethod(this, [this, event] {
+    QMetaObject::invokeMethod(this, [this, event, issuer] {
         m_answering = false;
+        answeringIssuer = issuer;
         appevents::dispatch(QString::fromLatin1(AnswerEvent), event);
+        answeringIssuer = 0;
         pump();
     }, Qt::QueuedConnection);
 }

@@ -203,6 +203,29 @@ TEST_F(EngineTest, MoveTextsNameOnlyLegalMoves)
     }
 }
 
+// The fast list path must agree with MakeEngineMove one move at a time on
+// every legality case, and skip a refused move within a game.
+TEST_F(EngineTest, MoveListAgreesWithSingleMoves)
+{
+    auto state = [] { return StartFen + u'|' + ValidMoves.join(u' ') + u'|' + QString::number(UnmakeEngineMoves.size()); };
+    for (const MoveTextRow& row : kMoveTexts) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(reset(row.fen));
+        MakeEngineMove(QString::fromLatin1(row.text));
+        const QString single = state();
+        ASSERT_TRUE(reset(row.fen));
+        QStringList refused;
+        MakeEngineMoveList({QString::fromLatin1(row.text)}, &refused);
+        EXPECT_EQ(state(), single);
+        EXPECT_EQ(refused.isEmpty(), row.legal);
+    }
+    ASSERT_TRUE(reset("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+    QStringList refused;
+    MakeEngineMoveList({"e2e4", "e7e5", "e1e3", "g1f3"}, &refused);
+    EXPECT_EQ(refused, QStringList{"e1e3"});
+    EXPECT_EQ(StartFen, QStringLiteral("rnbqkbnr/pppp1ppp/8/4p3/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq"));
+}
+
 TEST_F(EngineTest, ChecksAndTakeBacksRestoreEverything)
 {
     struct Row {

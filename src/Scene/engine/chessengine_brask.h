@@ -50,6 +50,11 @@ void ResetEngineToStart();
 // "busted!" console line. Either way StartFen and ValidMoves are refreshed.
 // Returns whether the move was made.
 bool MakeEngineMove(const QString& text);
+// Plays the moves in order as MakeEngineMove does (an unknown text prints
+// the "busted!" line and is skipped), but refreshes StartFen and ValidMoves
+// once, after the last, so that a whole game replays fast. The texts it did
+// not make go to `refused` when given.
+void MakeEngineMoveList(const QStringList& texts, QStringList* refused = nullptr);
 // Takes back the last move of UnmakeEngineMoves and refreshes StartFen; with
 // nothing to take back it prints a console line and changes nothing.
 void UnmakeEngineMove();

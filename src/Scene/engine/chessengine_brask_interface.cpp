@@ -131,6 +131,63 @@ bool MakeEngineMove(const QString& text)
     return m != 0;
 }
 
+namespace {
+
+// Makes the legal move of a coordinate text, found among the generated moves
+// by its squares and tried alone, instead of listing every legal move as
+// text first. False, with the position unchanged, when there is none.
+bool applyMoveOfText(const QString& text, int* made)
+{
+    if (!positionReady || text.size() < 4 || text.size() > 5)
+        return false;
+    const int from = SquareFromName(text.left(2));
+    const int to = SquareFromName(text.mid(2, 2));
+    if (from < 0 || from > 255 || to < 0 || to > 255)
+        return false;
+    // A move onto an occupied square is a capture; one onto an empty square
+    // is quiet unless it takes en passant. Only the kind it can be is generated.
+    const bool occupied = cells[to] != 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        MoveList generated;
+        if (occupied || pass == 1)
+            CollectCaptures(generated);
+        else
+            CollectQuietMoves(generated);
+        for (int i = 0; i < generated.count; ++i) {
+            const int m = generated.moves[i];
+            if (moveFrom(m) != from || moveTo(m) != to || MoveToText(m) != text)
+                continue;
+            // ApplyMove refuses (and takes back) a move that leaves the own king attacked.
+            if (ApplyMove(m)) {
+                *made = m;
+                return true;
+            }
+        }
+        if (occupied)
+            break;
+    }
+    return false;
+}
+
+} // namespace
+
+void MakeEngineMoveList(const QStringList& texts, QStringList* refused)
+{
+    for (const QString& text : texts) {
+        int m = 0;
+        if (applyMoveOfText(text, &m)) {
+            UnmakeEngineMoves.append(m);
+            continue;
+        }
+        consoleLine(QStringLiteral("busted! ->") + text + QStringLiteral(" fen:") + BoardToFen());
+        if (refused)
+            refused->append(text);
+    }
+    if (positionReady)
+        StartFen = BoardToFen();
+    ValidMoves = EngineLegalMoveTexts();
+}
+
 void UnmakeEngineMove()
 {
     // Only moves of this position's own line can be taken back; an entry left
