@@ -64,7 +64,13 @@ void setFullFenSource(std::function<QString()> currentFullFen)
 
 void setFen(int skill, int seconds, const QString& command)
 {
+    setFen(skill, seconds, command, 0);
+}
+
+void setFen(int skill, int seconds, const QString& command, quint64 issuer)
+{
     detail::Request request;
+    request.issuer = issuer;
     request.skill = skill;
     request.movetimeMs = std::clamp(seconds, 0, MaxThinkSeconds) * timing.msPerSecond;
     const uci::FenResult fen = requestFen(command);
@@ -94,6 +100,11 @@ QString binary()
 QString name()
 {
     return QStringLiteral("stockfish");
+}
+
+quint64 answeringIssuer()
+{
+    return detail::answeringIssuer;
 }
 
 int pendingRequests()

@@ -15,6 +15,12 @@ namespace stockfish {
 // be started after a few tries, answers "(none)" and prints a console line. A
 // process that dies is started again and the waiting request sent again.
 void setFen(int skill, int seconds, const QString& command);
+// The same request, kept with its issuer: a number the caller chooses to tell
+// its own requests apart (0 for none), since the event carries no identity.
+void setFen(int skill, int seconds, const QString& command, quint64 issuer);
+// While the "stockfish" event of an answer is dispatched, the issuer of the
+// request it answers; 0 at any other time.
+quint64 answeringIssuer();
 
 // The engine binary (--stockfish). Empty restores the lookup: "stockfish" on
 // PATH, else /usr/games/stockfish. A running process is stopped; a waiting

@@ -210,14 +210,17 @@ void EngineDriver::handleLoss(const QString& reason)
 // request waits until the listeners have had this one.
 void EngineDriver::answerFront(const QString& move)
 {
+    const quint64 issuer = m_queue.front().issuer;
     m_queue.pop_front();
     m_failures = 0;
     m_failureShown = false;
     m_answering = true;
-    QMetaObject::invokeMethod(this, [this, move] {
+    QMetaObject::invokeMethod(this, [this, move, issuer] {
         m_answering = false;
+        answeringIssuer = issuer;
         appevents::dispatch(QStringLiteral("stockfish"),
                             QJsonObject{{"name", QStringLiteral("stockfish")}, {"bestMove", move}});
+        answeringIssuer = 0;
         pump();
     }, Qt::QueuedConnection);
 }

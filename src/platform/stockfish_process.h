@@ -18,7 +18,11 @@ struct Request {
     int movetimeMs = 0;
     QString fen;     // six fields, already made safe
     QString refusal; // why the command was refused; such a request answers "(none)"
+    quint64 issuer = 0;
 };
+
+// The issuer of the answer being dispatched now, 0 otherwise.
+inline quint64 answeringIssuer = 0;
 
 class EngineDriver : public QObject {
 public:

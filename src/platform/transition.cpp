@@ -111,6 +111,7 @@ double ease(Easing easing, double t)
         return t < 0.5 ? std::pow(2, 20 * t - 10) / 2 : (2 - std::pow(2, -20 * t + 10)) / 2;
     case Easing::OutCubic: return 1 - std::pow(1 - t, 3);
     case Easing::InOutCubic: return t < 0.5 ? 4 * t * t * t : 1 - std::pow(-2 * t + 2, 3) / 2;
+    case Easing::OutSine: return std::sin(t * M_PI / 2);
     }
     return t;
 }

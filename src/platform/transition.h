@@ -9,7 +9,7 @@ namespace display { class DisplayObject; }
 
 namespace transition {
 
-enum class Easing { Linear, InQuad, OutQuad, InOutQuad, InExpo, OutExpo, InOutExpo, OutCubic, InOutCubic };
+enum class Easing { Linear, InQuad, OutQuad, InOutQuad, InExpo, OutExpo, InOutExpo, OutCubic, InOutCubic, OutSine };
 
 // Eased progress for t from 0 to 1 (0 -> 0, 1 -> 1).
 double ease(Easing easing, double t);

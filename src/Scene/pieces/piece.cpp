@@ -12,13 +12,98 @@
 
 namespace {
 
-bool targetsKing(const PieceBoard& board, const Piece& attacker)
+// Kings stand on at most a few squares; a piece that cannot reach any of them
+// by its geometry, or whose line to them is blocked, is not asked for its
+// moves (this scan is the cost of every legality test). Pushes and castling
+// only enter empty squares, so a pawn reaches a king only by a capture and a
+// king only by one step. Only kings of one side count: no piece enters a
+// square of its own side.
+struct KingSquares {
+    int count = 0;
+    std::array<int, 4> ids{};
+    bool overflow = false;
+};
+
+bool lineIsOpen(const PieceBoard& board, int from, int to, int dr, int dc)
 {
-    for (int target : attacker.legalMoves(board)) {
-        if (isKingCode(board.piece[target].f))
+    const int step = 8 * ((dr > 0) - (dr < 0)) + ((dc > 0) - (dc < 0));
+    for (int sq = from + step; sq != to; sq += step) {
+        if (!board.piece[sq].empty())
+            return false;
+    }
+    return true;
+}
+
+bool mayReach(const PieceBoard& board, int code, const Piece& piece, int to)
+{
+    const int dr = squareRow(to) - squareRow(piece.id);
+    const int dc = squareColumn(to) - squareColumn(piece.id);
+    const int ar = std::abs(dr), ac = std::abs(dc);
+    const bool diagonal = ar == ac && ar != 0;
+    const bool straight = (ar == 0) != (ac == 0);
+    switch (code) {
+    case 1: case 7: return dr == piece.forward && ac == 1;
+    case 3: case 9: return (ar == 1 && ac == 2) || (ar == 2 && ac == 1);
+    case 4: case 10: return diagonal && lineIsOpen(board, piece.id, to, dr, dc);
+    case 2: case 8: return straight && lineIsOpen(board, piece.id, to, dr, dc);
+    case 5: case 11: return (diagonal || straight) && lineIsOpen(board, piece.id, to, dr, dc);
+    case 6: case 12: return std::max(ar, ac) == 1;
+    default: return true;
+    }
+}
+
+bool mayReachAny(const PieceBoard& board, const KingSquares& kings, int code, const Piece& piece)
+{
+    if (kings.overflow || !onBoard(piece.id))
+        return true;
+    for (int k = 0; k < kings.count; ++k) {
+        if (mayReach(board, code, piece, kings.ids[size_t(k)]))
             return true;
     }
     return false;
+}
+
+// The first target of the attacker's moves that holds a king, else 0.
+int kingTarget(const PieceBoard& board, const Piece& attacker)
+{
+    for (int target : attacker.legalMoves(board)) {
+        if (isKingCode(board.piece[target].f))
+            return target;
+    }
+    return 0;
+}
+
+// The first square holding a king that a piece whose `own` is `attackers`
+// reaches with its moves, pieces taken in square order; 0 when none. One pass
+// finds the kings and the attackers.
+int firstKingTarget(const PieceBoard& board, bool attackers)
+{
+    KingSquares kings;
+    std::array<int, 64> found{};
+    int count = 0;
+    for (int sq = 1; sq <= 64; ++sq) {
+        const auto& entry = board.piece[sq];
+        if (!entry.piece)
+            continue;
+        if (entry.piece->own == attackers) {
+            found[size_t(count++)] = sq;
+        } else if (isKingCode(entry.f)) {
+            if (kings.count == int(kings.ids.size()))
+                kings.overflow = true;
+            else
+                kings.ids[size_t(kings.count++)] = sq;
+        }
+    }
+    if (kings.count == 0)
+        return 0;
+    for (int k = 0; k < count; ++k) {
+        const auto& entry = board.piece[found[size_t(k)]];
+        if (!mayReachAny(board, kings, entry.f, *entry.piece))
+            continue;
+        if (const int target = kingTarget(board, *entry.piece))
+            return target;
+    }
+    return 0;
 }
 
 } // namespace
@@ -64,12 +149,7 @@ void Piece::slide(const PieceBoard& board, int step, int rowStep, int reach, std
 
 bool kingAttacked(const PieceBoard& board, bool mover)
 {
-    for (int sq = 1; sq <= 64; ++sq) {
-        const auto& entry = board.piece[sq];
-        if (!entry.empty() && entry.piece->own != mover && targetsKing(board, *entry.piece))
-            return true;
-    }
-    return false;
+    return firstKingTarget(board, !mover) != 0;
 }
 
 bool Piece::hasCheck(PieceBoard& board, int from, bool mover, int to) const
@@ -104,26 +184,35 @@ std::vector<int> Piece::legalLocations(PieceBoard& board) const
 {
     std::vector<int> targets = legalMoves(board);
     std::vector<int> kept;
-    if (!isKingCode(board.piece[id].f)) {
-        for (int target : targets) {
-            if (!hasCheck(board, id, own, target))
-                kept.push_back(target);
-        }
-        return kept;
-    }
-    std::sort(targets.begin(), targets.end());
-    const bool inCheckNow = kingAttacked(board, own);
+    const bool isKing = isKingCode(board.piece[id].f);
+    if (isKing)
+        std::sort(targets.begin(), targets.end());
+    const bool inCheckNow = isKing && kingAttacked(board, own);
     for (int target : targets) {
-        const int side = target - id;
-        if (side == 2 || side == -2) {
-            // Castling: never out of check, through an attacked square or into check.
-            if (inCheckNow || hasCheck(board, id, own, id + side / 2))
-                continue;
-        }
-        if (!hasCheck(board, id, own, target))
+        if (keepsTarget(board, target, isKing, inCheckNow))
             kept.push_back(target);
     }
     return kept;
+}
+
+bool Piece::isLegalLocation(PieceBoard& board, int target) const
+{
+    const std::vector<int> targets = legalMoves(board);
+    if (std::find(targets.begin(), targets.end(), target) == targets.end())
+        return false;
+    const bool isKing = isKingCode(board.piece[id].f);
+    return keepsTarget(board, target, isKing, isKing && kingAttacked(board, own));
+}
+
+bool Piece::keepsTarget(PieceBoard& board, int target, bool isKing, bool inCheckNow) const
+{
+    const int side = target - id;
+    if (isKing && (side == 2 || side == -2)) {
+        // Castling: never out of check, through an attacked square or into check.
+        if (inCheckNow || hasCheck(board, id, own, id + side / 2))
+            return false;
+    }
+    return !hasCheck(board, id, own, target);
 }
 
 void Piece::moveLocations(PieceBoard& board) const
@@ -134,16 +223,7 @@ void Piece::moveLocations(PieceBoard& board) const
 
 int Piece::checkLocationId(const PieceBoard& board) const
 {
-    for (int sq = 1; sq <= 64; ++sq) {
-        const auto& entry = board.piece[sq];
-        if (entry.empty() || entry.piece->own != own)
-            continue;
-        for (int target : entry.piece->legalMoves(board)) {
-            if (isKingCode(board.piece[target].f))
-                return target;
-        }
-    }
-    return 0;
+    return firstKingTarget(board, own);
 }
 
 void Piece::checkLocations(PieceBoard& board) const

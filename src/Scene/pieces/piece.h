@@ -71,6 +71,9 @@ public:
     // a king's are sorted ascending and castle only out of, through and into
     // unattacked squares. The board is as it was afterwards.
     std::vector<int> legalLocations(PieceBoard& board) const;
+    // Whether target is among legalLocations, asking the rules about that
+    // target alone (the game lists' resolver asks this of every candidate).
+    bool isLegalLocation(PieceBoard& board, int target) const;
     // Shows each legal target with toggleSelect.
     void moveLocations(PieceBoard& board) const;
     // The square of a king that a piece of this piece's side attacks, else 0.
@@ -92,6 +95,10 @@ public:
     bool checkPat(PieceBoard& board) const;
 
 protected:
+    // The legality filter of one pseudo-legal target (inCheckNow: a king's
+    // castling starts in check).
+    bool keepsTarget(PieceBoard& board, int target, bool isKing, bool inCheckNow) const;
+
     static constexpr int AnyRow = 99; // a step whose row is not tested
 
     // The common target test: on the board and not holding an own piece.

@@ -1,0 +1,481 @@
+#include "resolver.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <string_view>
+#include <tuple>
+
+namespace {
+
+constexpr char WhiteFiles[] = "abcdefgh";
+constexpr char BlackFiles[] = "hgfedcba";
+
+constexpr bool isPieceLetter(char ch)
+{
+    return ch == 'K' || ch == 'Q' || ch == 'R' || ch == 'B' || ch == 'N';
+}
+
+// The code of a SAN piece letter (or 'P' for a pawn) for the side to move; 0
+// for any other letter.
+int codeOfLetter(char letter, bool white)
+{
+    int black = 0;
+    switch (letter) {
+    case 'P': black = 1; break;
+    case 'R': black = 2; break;
+    case 'N': black = 3; break;
+    case 'B': black = 4; break;
+    case 'Q': black = 5; break;
+    case 'K': black = 6; break;
+    default: return 0;
+    }
+    return white ? black + 6 : black;
+}
+
+int rowOf(int id) { return squareRow(id); }
+int columnOf(int id) { return squareColumn(id); }
+
+void setCode(CodeMatrix& codes, int id, int code) { codes[rowOf(id) - 1][columnOf(id) - 1] = code; }
+int codeAt(const CodeMatrix& codes, int id) { return codes[rowOf(id) - 1][columnOf(id) - 1]; }
+
+std::shared_ptr<Piece> newPieceFor(int code, bool whiteBottom, int id)
+{
+    std::shared_ptr<Piece> piece = newPiece(code);
+    piece->id = id;
+    piece->own = isWhiteCode(code) == whiteBottom;
+    // Black pawns move down when white is at the bottom; everything else (only
+    // pawns read it) follows the other side.
+    piece->forward = (isWhiteCode(code) == whiteBottom) ? -1 : 1;
+    return piece;
+}
+
+// What a token asks for: the mover's code, the filters on the mover's square
+// and the target; kind tells how the move is applied.
+enum class Kind { PawnPush, PromotionPush, PawnCapture, CapturePromotion, PieceShort, PieceLong };
+
+struct Shape {
+    Kind kind = Kind::PawnPush;
+    char letter = 'P';     // piece letter of the mover
+    char fileFilter = 0;   // origin's file letter, 0 for any
+    char rankFilter = 0;   // origin's rank digit, 0 for any
+    char targetFile = 0, targetRank = 0;
+    char promotion = 0;    // Q, R, B, N
+};
+
+// The shape of a token without its signs; false for a form that resolves
+// nothing (castling is handled before).
+bool parseShape(std::string_view t, Shape& s)
+{
+    const auto isDigit = [](char ch) { return ch >= '0' && ch <= '9'; };
+    const size_t n = t.size();
+    if (n == 2) {
+        s = {Kind::PawnPush, 'P', t[0], 0, t[0], t[1], 0};
+        return true;
+    }
+    if (n == 3) {
+        if (!isPieceLetter(t[0]))
+            return false;
+        s = {Kind::PieceShort, t[0], 0, 0, t[1], t[2], 0};
+        return true;
+    }
+    if (n == 4) {
+        if (t[2] == '=') {
+            s = {Kind::PromotionPush, 'P', t[0], 0, t[0], t[1], t[3]};
+            return true;
+        }
+        if (!isPieceLetter(t[0])) {
+            if (t[1] != 'x')
+                return false;
+            s = {Kind::PawnCapture, 'P', t[0], 0, t[2], t[3], 0};
+            return true;
+        }
+        if (t[1] == 'x')
+            s = {Kind::PieceLong, t[0], 0, 0, t[2], t[3], 0};
+        else if (isDigit(t[1]))
+            s = {Kind::PieceLong, t[0], 0, t[1], t[2], t[3], 0};
+        else
+            s = {Kind::PieceLong, t[0], t[1], 0, t[2], t[3], 0};
+        return true;
+    }
+    if (n == 5) {
+        if (t[2] != 'x')
+            return false;
+        if (!isPieceLetter(t[0])) {
+            s = {Kind::PawnCapture, 'P', t[0], t[1], t[3], t[4], 0};
+            return true;
+        }
+        if (isDigit(t[1]))
+            s = {Kind::PieceLong, t[0], 0, t[1], t[3], t[4], 0};
+        else
+            s = {Kind::PieceLong, t[0], t[1], 0, t[3], t[4], 0};
+        return true;
+    }
+    if (n == 6 && t[1] == 'x' && t[4] == '=') {
+        s = {Kind::CapturePromotion, 'P', t[0], 0, t[2], t[3], t[5]};
+        return true;
+    }
+    return false;
+}
+
+class Resolution {
+public:
+    Resolution(ModelBoard& board, const QString& pgn, bool whiteBottom)
+        : m_board(board), m_pgn(pgn), m_whiteBottom(whiteBottom)
+    {
+        m_game.codes = createModelBoard(board, whiteBottom);
+    }
+
+    void resolveAll(const QString& moves);
+    ResolvedGame take() { return std::move(m_game); }
+
+private:
+    void readClock(int ply);
+    void resolveToken(std::string_view token, int ply, PlyRecord& record);
+    void castle(bool shortSide, PlyRecord& record);
+    int findMover(const Shape& shape, int code, int target);
+    void applyMove(const Shape& shape, int from, int target, int ply, PlyRecord& record);
+    void clearMarks();
+
+    ModelBoard& m_board;
+    const QString& m_pgn;
+    bool m_whiteBottom;
+    ResolvedGame m_game;
+    bool m_whiteToMove = true;
+    int m_markPly = 1;
+    int m_clockFrom = 0;
+    std::vector<std::optional<int>> m_clockSeconds; // by ply, for the differences
+};
+
+void Resolution::resolveAll(const QString& moves)
+{
+    if (moves.isEmpty())
+        return;
+    // Non-ASCII characters stay in the bytes, where they match no shape.
+    const QByteArray text = moves.toUtf8();
+    m_game.plies.reserve(size_t(text.count(' ')) + 1);
+    std::string token;
+    int ply = 0;
+    size_t start = 0;
+    while (true) {
+        const size_t blank = std::string_view(text.constData(), size_t(text.size())).find(' ', start);
+        const size_t end = blank == std::string_view::npos ? size_t(text.size()) : blank;
+        token.clear();
+        for (size_t k = start; k < end; ++k) {
+            const char ch = text[qsizetype(k)];
+            if (ch != '+' && ch != '#' && ch != '?' && ch != '!')
+                token.push_back(ch);
+        }
+        ++ply;
+        PlyRecord& record = m_game.plies.emplace_back();
+        if (!m_pgn.isEmpty())
+            readClock(ply);
+        resolveToken(token, ply, record);
+        if (ply - m_markPly == 1)
+            clearMarks();
+        m_whiteToMove = !m_whiteToMove;
+        if (blank == std::string_view::npos)
+            break;
+        start = blank + 1;
+    }
+}
+
+void Resolution::readClock(int ply)
+{
+    m_clockSeconds.resize(size_t(ply) + 1);
+    const ClockReading reading = readNextClock(m_pgn, m_clockFrom);
+    if (!reading.found || reading.text.isEmpty())
+        return;
+    PlyRecord& record = m_game.plies.back();
+    record.clock = reading.text;
+    m_clockSeconds[size_t(ply)] = reading.seconds;
+    const std::optional<int> before = ply > 2 ? m_clockSeconds[size_t(ply - 2)] : std::nullopt;
+    if (!before) {
+        record.diff = QString();
+        return;
+    }
+    const int used = *before - reading.seconds;
+    if (used > 0)
+        record.diff = QStringLiteral("-") + QString::number(used);
+    else if (used < 0)
+        record.diff = QStringLiteral("+") + QString::number(-used);
+    else
+        record.diff = QStringLiteral("0");
+}
+
+void Resolution::resolveToken(std::string_view token, int ply, PlyRecord& record)
+{
+    if (token == "O-O" || token == "O-O-O") {
+        castle(token.size() == 3, record);
+        return;
+    }
+    Shape shape;
+    if (!parseShape(token, shape))
+        return;
+    if (shape.promotion && !(shape.promotion == 'Q' || shape.promotion == 'R' || shape.promotion == 'B'
+                             || shape.promotion == 'N'))
+        return;
+    const int target = m_board.squareOf(shape.targetFile, shape.targetRank);
+    if (!target)
+        return;
+    const int code = codeOfLetter(shape.letter, m_whiteToMove);
+    const int from = findMover(shape, code, target);
+    if (from)
+        applyMove(shape, from, target, ply, record);
+}
+
+int Resolution::findMover(const Shape& shape, int code, int target)
+{
+    const int rankRow = shape.rankFilter ? m_board.rowOfRank(shape.rankFilter) : 0;
+    if (shape.rankFilter && !rankRow)
+        return 0;
+    for (int sq = 1; sq <= 64; ++sq) {
+        const PieceEntry& entry = m_board.piece[sq];
+        if (entry.f != code || !entry.piece)
+            continue;
+        if (shape.fileFilter && m_board.notation[sq][0] != shape.fileFilter)
+            continue;
+        if (rankRow && rowOf(sq) != rankRow)
+            continue;
+        // The first candidate whose legal targets hold the target moves.
+        if (entry.piece->isLegalLocation(m_board, target))
+            return sq;
+    }
+    return 0;
+}
+
+void Resolution::applyMove(const Shape& shape, int from, int target, int ply, PlyRecord& record)
+{
+    PieceEntry mover = m_board.piece[from];
+    const int f = mover.f;
+    const bool promotes = shape.kind == Kind::PromotionPush || shape.kind == Kind::CapturePromotion;
+    const int newCode = promotes ? codeOfLetter(shape.promotion, isWhiteCode(f)) : f;
+
+    record.r = rowOf(from);
+    record.c = columnOf(from);
+    record.f = f;
+    record.rr = rowOf(target);
+    record.cc = columnOf(target);
+    const bool ownCodeInFf = shape.kind == Kind::PawnPush || shape.kind == Kind::PieceShort;
+    record.ff = ownCodeInFf ? f : codeAt(m_game.codes, target);
+    if (promotes)
+        record.n = newCode;
+
+    if (shape.kind == Kind::PawnCapture && m_board.piece[target].empty()) {
+        const int taken = (rowOf(from) - 1) * 8 + columnOf(target);
+        record.lr = rowOf(taken);
+        record.lc = columnOf(taken);
+        record.lf = m_board.piece[taken].f;
+        record.lrr = rowOf(taken);
+        record.lcc = columnOf(taken);
+        record.lff = 0;
+        setCode(m_game.codes, taken, 0);
+        m_board.piece[taken] = PieceEntry{};
+    }
+
+    setCode(m_game.codes, from, 0);
+    setCode(m_game.codes, target, newCode);
+    m_game.lastCells = {rowOf(from), columnOf(from), rowOf(target), columnOf(target)};
+
+    if (promotes) {
+        std::shared_ptr<Piece> promoted = newPieceFor(newCode, m_whiteBottom, target);
+        promoted->own = mover.piece->own;
+        promoted->isNotMoved = false;
+        mover = PieceEntry{newCode, promoted};
+    } else {
+        mover.piece->id = target;
+        mover.piece->isNotMoved = false;
+    }
+    m_board.piece[target] = mover;
+    m_board.piece[from] = PieceEntry{};
+
+    if (shape.kind == Kind::PawnPush) {
+        Piece& pawn = *mover.piece;
+        pawn.isReadyToTaking = false;
+        if (std::abs(target - from) == 16) {
+            for (int beside : {target - 1, target + 1}) {
+                if (beside < 25 || beside > 40 || rowOf(beside) != rowOf(target))
+                    continue;
+                const PieceEntry& other = m_board.piece[beside];
+                if (isPawnCode(other.f) && other.piece && other.piece->own != pawn.own) {
+                    pawn.isReadyToTaking = true;
+                    m_markPly = ply;
+                }
+            }
+        }
+    }
+    record.checkLocationId = mover.piece->checkLocationId(m_board);
+}
+
+void Resolution::castle(bool shortSide, PlyRecord& record)
+{
+    const char rank = m_whiteToMove ? '1' : '8';
+    const int kingFrom = m_board.squareOf('e', rank);
+    const int kingTo = m_board.squareOf(shortSide ? 'g' : 'c', rank);
+    const int rookFrom = m_board.squareOf(shortSide ? 'h' : 'a', rank);
+    const int rookTo = m_board.squareOf(shortSide ? 'f' : 'd', rank);
+    const int kingCode = m_whiteToMove ? 12 : 6;
+    const int rookCode = m_whiteToMove ? 8 : 2;
+    if (m_board.piece[kingFrom].f != kingCode || m_board.piece[rookFrom].f != rookCode
+        || !m_board.piece[kingFrom].piece || !m_board.piece[rookFrom].piece)
+        return;
+
+    record.r = rowOf(kingFrom);
+    record.c = columnOf(kingFrom);
+    record.f = kingCode;
+    record.rr = rowOf(kingTo);
+    record.cc = columnOf(kingTo);
+    record.ff = 0;
+    record.lr = rowOf(rookFrom);
+    record.lc = columnOf(rookFrom);
+    record.lf = rookCode;
+    record.lrr = rowOf(rookTo);
+    record.lcc = columnOf(rookTo);
+    record.lff = 0;
+
+    for (int sq : {kingFrom, rookFrom})
+        setCode(m_game.codes, sq, 0);
+    setCode(m_game.codes, kingTo, kingCode);
+    setCode(m_game.codes, rookTo, rookCode);
+    m_game.lastCells = {rowOf(kingFrom), columnOf(kingFrom), rowOf(kingTo), columnOf(kingTo)};
+
+    const PieceEntry king = m_board.piece[kingFrom];
+    const PieceEntry rook = m_board.piece[rookFrom];
+    for (auto [entry, fromSq, toSq] : {std::tuple{king, kingFrom, kingTo}, std::tuple{rook, rookFrom, rookTo}}) {
+        entry.piece->id = toSq;
+        entry.piece->isNotMoved = false;
+        m_board.piece[fromSq] = PieceEntry{};
+        m_board.piece[toSq] = entry;
+    }
+    record.checkLocationId = king.piece->checkLocationId(m_board);
+}
+
+void Resolution::clearMarks()
+{
+    for (int sq = 1; sq <= 64; ++sq) {
+        if (m_board.piece[sq].piece)
+            m_board.piece[sq].piece->isReadyToTaking = false;
+    }
+}
+
+} // namespace
+
+char ModelBoard::fileOf(int column) const { return (whiteBottom ? WhiteFiles : BlackFiles)[column - 1]; }
+
+char ModelBoard::rankOf(int row) const { return char(whiteBottom ? '0' + 9 - row : '0' + row); }
+
+int ModelBoard::rowOfRank(char digit) const
+{
+    if (digit < '1' || digit > '8')
+        return 0;
+    return whiteBottom ? 9 - (digit - '0') : digit - '0';
+}
+
+int ModelBoard::columnOfFile(char letter) const
+{
+    if (letter < 'a' || letter > 'h')
+        return 0;
+    return whiteBottom ? letter - 'a' + 1 : 'h' - letter + 1;
+}
+
+int ModelBoard::squareOf(char letter, char digit) const
+{
+    const int row = rowOfRank(digit);
+    const int column = columnOfFile(letter);
+    return row && column ? (row - 1) * 8 + column : 0;
+}
+
+CodeMatrix startMatrix(bool whiteBottom)
+{
+    if (whiteBottom) {
+        return {{{2, 3, 4, 5, 6, 4, 3, 2}, {1, 1, 1, 1, 1, 1, 1, 1}, {}, {}, {}, {},
+                 {7, 7, 7, 7, 7, 7, 7, 7}, {8, 9, 10, 11, 12, 10, 9, 8}}};
+    }
+    return {{{8, 9, 10, 12, 11, 10, 9, 8}, {7, 7, 7, 7, 7, 7, 7, 7}, {}, {}, {}, {},
+             {1, 1, 1, 1, 1, 1, 1, 1}, {2, 3, 4, 6, 5, 4, 3, 2}}};
+}
+
+CodeMatrix createModelBoard(ModelBoard& board, bool whiteBottom)
+{
+    board.whiteBottom = whiteBottom;
+    board.player = PlayerState{};
+    board.player.isChecked = false;
+    board.checkId = 0;
+    board.moves.clear();
+    const CodeMatrix codes = startMatrix(whiteBottom);
+    board.piece[0] = PieceEntry{};
+    for (int id = 1; id <= 64; ++id) {
+        board.notation[id] = {board.fileOf(columnOf(id)), board.rankOf(rowOf(id))};
+        const int code = codeAt(codes, id);
+        board.piece[id] = code ? PieceEntry{code, newPieceFor(code, whiteBottom, id)} : PieceEntry{};
+    }
+    return codes;
+}
+
+ResolvedGame resolveMoves(ModelBoard& board, const QString& moves, const QString& pgn, bool whiteBottom)
+{
+    Resolution resolution(board, pgn, whiteBottom);
+    resolution.resolveAll(moves);
+    return resolution.take();
+}
+
+QString plyMoveText(const PlyRecord& ply, bool whiteBottom)
+{
+    if (!ply.hasCells())
+        return QString();
+    const auto inRange = [](int v) { return v >= 1 && v <= 8; };
+    if (!inRange(*ply.r) || !inRange(*ply.c) || !inRange(*ply.rr) || !inRange(*ply.cc))
+        return QString();
+    const char* files = whiteBottom ? WhiteFiles : BlackFiles;
+    const auto square = [&](int row, int column) {
+        return QString(QChar(files[column - 1])) + QChar(whiteBottom ? '0' + 9 - row : '0' + row);
+    };
+    QString text = square(*ply.r, *ply.c) + square(*ply.rr, *ply.cc);
+    if (ply.n) {
+        switch (*ply.n) {
+        case 3: case 9: text += QLatin1Char('n'); break;
+        case 2: case 8: text += QLatin1Char('r'); break;
+        case 4: case 10: text += QLatin1Char('b'); break;
+        case 5: case 11: text += QLatin1Char('q'); break;
+        default: break;
+        }
+    }
+    return text;
+}
+
+ClockReading readNextClock(const QString& pgn, int& from)
+{
+    ClockReading reading;
+    const qsizetype at = pgn.indexOf(QLatin1String("clk "), std::max(from, 0));
+    if (at < 0)
+        return reading;
+    reading.found = true;
+    from = int(at) + 1;
+    // H:MM:SS with any number of hour digits; a fraction of a second is cut.
+    qsizetype k = at + 4;
+    const auto number = [&](int maxDigits, int& value) {
+        int digits = 0;
+        value = 0;
+        while (k < pgn.size() && pgn[k].isDigit() && pgn[k].unicode() < 128 && digits < maxDigits) {
+            value = value * 10 + (pgn[k].unicode() - '0');
+            ++k;
+            ++digits;
+        }
+        return digits;
+    };
+    const auto colon = [&] {
+        if (k < pgn.size() && pgn[k] == QLatin1Char(':')) {
+            ++k;
+            return true;
+        }
+        return false;
+    };
+    int hours = 0, minutes = 0, seconds = 0;
+    if (!number(4, hours) || !colon() || number(2, minutes) != 2 || !colon() || number(2, seconds) != 2
+        || minutes > 59 || seconds > 59)
+        return reading;
+    reading.seconds = hours * 3600 + minutes * 60 + seconds;
+    reading.text = QStringLiteral("%1:%2")
+                       .arg(reading.seconds / 60, 2, 10, QLatin1Char('0'))
+                       .arg(seconds, 2, 10, QLatin1Char('0'));
+    return reading;
+}

@@ -1,0 +1,80 @@
+#pragma once
+// The SAN move resolver of the game lists: replays a game's SAN move text on a
+// display-free ModelBoard, letting the Piece rules decide which piece a move
+// means, and writes one PlyRecord per token (cells, codes, castling rook, pawn
+// taken en passant, promotion, check, and the clocks of the PGN).
+//
+// Outside input (move text, PGN) never fails and never reads out of bounds: a
+// token that names no legal move resolves nothing, and the next token is the
+// other side's.
+#include "piece.h"
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+// PieceCodes as drawn: [row - 1][column - 1], row 1 the top row.
+using CodeMatrix = std::array<std::array<int, 8>, 8>;
+
+// One ply. Every field is absent until the resolver sets it; a token that
+// resolved nothing has no move fields (clock and diff may still be there).
+struct PlyRecord {
+    std::optional<int> r, c, f, rr, cc, ff, n;
+    std::optional<int> lr, lc, lf, lrr, lcc, lff; // castling rook or pawn taken en passant
+    std::optional<int> checkLocationId;           // king attacked after the ply, 0 none
+    std::optional<QString> clock;                 // mover's clock after the ply, "MM:SS"
+    std::optional<QString> diff;                  // "", "-S", "+S" or "0"
+
+    bool hasCells() const { return r && c && rr && cc; }
+};
+
+struct ResolvedGame {
+    CodeMatrix codes{};              // after the last ply
+    std::array<int, 4> lastCells{};  // r, c, rr, cc of the last ply that resolved
+    std::vector<PlyRecord> plies;    // one per token
+};
+
+// A board table without display in one orientation. Entries hold the code and
+// the rule object (PieceBoard); row, column and file letter of an entry are
+// those of its square.
+class ModelBoard : public PieceBoard {
+public:
+    bool whiteBottom = true;
+    std::array<std::array<char, 2>, 65> notation{}; // file letter and rank digit by square id
+
+    // File letter of a column, rank digit of a row (orientation table).
+    char fileOf(int column) const;
+    char rankOf(int row) const;
+    // Row of a rank digit and column of a file letter; 0 when not one.
+    int rowOfRank(char digit) const;
+    int columnOfFile(char letter) const;
+    // Square id of a letter and digit; 0 when no square has that name.
+    int squareOf(char letter, char digit) const;
+};
+
+// The start position as drawn with white (true) or black at the bottom.
+CodeMatrix startMatrix(bool whiteBottom);
+
+// Sets the board up in the start position for that orientation and returns a
+// new start matrix the caller may change.
+CodeMatrix createModelBoard(ModelBoard& board, bool whiteBottom);
+
+// Resolves a move text (SAN tokens separated by single blanks) from the start
+// position; `pgn` (may be empty) gives the plies' clocks. The board is left
+// holding the final position.
+ResolvedGame resolveMoves(ModelBoard& board, const QString& moves, const QString& pgn, bool whiteBottom);
+
+// The coordinate move text of a resolved ply ("e2e4", castling as the king's
+// move, a lower-case promotion letter from `n`); "" for a ply without cells.
+QString plyMoveText(const PlyRecord& ply, bool whiteBottom);
+
+// Clock comments of a PGN: the clock of the next "clk " from `from` (0-based),
+// which is moved past the found comment. Absent when none is found; found but
+// not a time: found is set and the text is empty.
+struct ClockReading {
+    bool found = false;
+    QString text;    // "MM:SS", the minutes of a clock of an hour or more counted whole
+    int seconds = 0; // whole time in seconds
+};
+ClockReading readNextClock(const QString& pgn, int& from);
