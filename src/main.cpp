@@ -15,6 +15,8 @@
 
 int main(int argc, char** argv)
 {
+    if (platform::printHelpIfAsked(argc, argv))
+        return 0;
     QApplication app(argc, argv);
     const platform::AppOptions options = platform::parseOptions(app.arguments());
     platform::initialize(app, options);

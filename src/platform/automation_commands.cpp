@@ -2,8 +2,8 @@
 #include "automation.h"
 #include "automation_internal.h"
 
+#include "appevents.h"
 #include "display.h"
-#include "events.h"
 #include "native.h"
 #include "scenes.h"
 #include "window.h"

@@ -1,7 +1,7 @@
 #include "stockfish_process.h"
 
+#include "appevents.h"
 #include "console.h"
-#include "events.h"
 #include "uci.h"
 
 #include <QJsonObject>

@@ -4,7 +4,7 @@
 #include "config.h"
 #include "console.h"
 #include "globals.h"
-#include "loading_widgets.h"
+#include "startbar.h"
 
 namespace {
 

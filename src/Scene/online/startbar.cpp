@@ -1,4 +1,4 @@
-#include "loading_widgets.h"
+#include "startbar.h"
 
 #include "L10n.h"
 #include "config.h"
@@ -32,10 +32,6 @@ display::Text* leftText(display::Group* parent, const QString& text, double x, d
 }
 
 } // namespace
-
-double unit() { return config::safeWidth() / 8.0; }
-
-double textSize() { return std::ceil(unit() / 3.0); }
 
 double belowCentre(double squares) { return config::CenterY + squares * unit(); }
 
