@@ -42,7 +42,7 @@ bool AppDriver::start(const QStringList& extraArgs)
     m_proc->setProcessEnvironment(env);
     QObject::connect(m_proc.get(), &QProcess::readyReadStandardError, m_proc.get(),
                      [this] { m_stderr += QString::fromUtf8(m_proc->readAllStandardError()); });
-    m_proc->start(binaryPath(), args);
+    m_proc->start(m_binary.isEmpty() ? binaryPath() : m_binary, args);
     return m_proc->waitForStarted(10000);
 }
 

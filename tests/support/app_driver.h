@@ -39,6 +39,8 @@ public:
     QProcess& process() { return *m_proc; }
 
     static QString binaryPath();
+    // Another build of the app (a test host); the default is binaryPath().
+    void setBinary(const QString& path) { m_binary = path; }
     static QString resourcesPath();
 
 private:
@@ -46,5 +48,6 @@ private:
     QString m_docs;
     std::unique_ptr<QProcess> m_proc;
     QByteArray m_out;
+    QString m_binary;
     QString m_stderr;
 };
