@@ -1,5 +1,7 @@
-// The app binary with the test suite's card host screen registered as well.
+// The app binary with the test suite's host screens registered as well: the
+// card host, and the overlay host that opens a screen as a modal overlay.
 #include "cardHostScreen.h"
+#include "overlayHost.h"
 #include "scenes.h"
 
 int quennetMain(int argc, char** argv);
@@ -7,5 +9,6 @@ int quennetMain(int argc, char** argv);
 int main(int argc, char** argv)
 {
     scenes::registerScreen(QStringLiteral("cardHost"), [] { return std::make_unique<CardHostScreen>(); });
+    scenes::registerScreen(QStringLiteral("overlayHost"), [] { return std::make_unique<OverlayHostScreen>(); });
     return quennetMain(argc, argv);
 }

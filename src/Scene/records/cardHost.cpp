@@ -1,6 +1,6 @@
 #include "cardHost.h"
 
-#include "events.h"
+#include "appevents.h"
 #include "gameCard.h"
 #include "native.h"
 #include "stockfish.h"
