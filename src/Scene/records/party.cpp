@@ -1,5 +1,6 @@
 #include "party.h"
 
+#include "backButton.h"
 #include "config.h"
 #include "display.h"
 #include "functions.h"
@@ -125,17 +126,5 @@ void PartyScreen::create(display::Group* view, const QJsonObject&)
         }
     }
 
-    widgets::ButtonOptions b;
-    b.label = QStringLiteral("←");
-    b.x = config::safeX() + cell / 2;
-    b.y = config::safeY() + cell / 2;
-    b.width = cell;
-    b.height = cell;
-    b.shape = widgets::ButtonOptions::Shape::Rect;
-    b.fontSize = std::ceil(cell / 2);
-    b.fillDefault = {0, 0, 0, 1};
-    b.fillOver = {0, 0, 0, 1};
-    b.labelOver = {0.5, 0.5, 0.5, 1};
-    b.onRelease = [] { scenes::hideOverlay(scenes::slideRight()); };
-    widgets::newButton(view, b);
+    recordsui::newBackButton(view, [] { scenes::hideOverlay(scenes::slideRight()); });
 }

@@ -1,6 +1,7 @@
 #include "partyList.h"
 
 #include "L10n.h"
+#include "backButton.h"
 #include "config.h"
 #include "console.h"
 #include "display.h"
@@ -75,20 +76,7 @@ void PartyListScreen::create(display::Group* view, const QJsonObject& params)
         m_status->setText(runText(QStringLiteral("Loading...")));
     }
 
-    widgets::ButtonOptions b;
-    b.label = QStringLiteral("←");
-    b.x = config::safeX() + c / 2;
-    b.y = config::safeY() + c / 2;
-    b.width = c;
-    b.height = c;
-    b.shape = widgets::ButtonOptions::Shape::Rect;
-    b.fontSize = std::ceil(c / 2);
-    b.fillDefault = {0, 0, 0, 1};
-    b.fillOver = {0, 0, 0, 1};
-    b.labelDefault = {1, 1, 1, 1};
-    b.labelOver = {0.5, 0.5, 0.5, 1};
-    b.onRelease = [this] { back(); };
-    widgets::newButton(view, b);
+    recordsui::newBackButton(view, [this] { back(); });
 
     const double top = config::safeY() + c;
     const double bottom = config::ContentHeight;
