@@ -12,6 +12,8 @@
 #include "offline.h"
 #include "offlineChoice.h"
 #include "offlineHH.h"
+#include "party.h"
+#include "partyList.h"
 #include "preoauth.h"
 #include "puzzles.h"
 #include "puzzlesCreate.h"
@@ -39,6 +41,8 @@ void registerScreens()
     scenes::registerScreen(QStringLiteral("offline"), [] { return std::make_unique<OfflineScreen>(); });
     scenes::registerScreen(QStringLiteral("offlineChoice"), [] { return std::make_unique<OfflineChoiceScreen>(); });
     scenes::registerScreen(QStringLiteral("offlineHH"), [] { return std::make_unique<OfflineHHScreen>(); });
+    scenes::registerScreen(QStringLiteral("party"), [] { return std::make_unique<PartyScreen>(); });
+    scenes::registerScreen(QStringLiteral("partyList"), [] { return std::make_unique<PartyListScreen>(); });
     scenes::registerScreen(QStringLiteral("preoauth"), [] { return std::make_unique<PreoauthScreen>(); });
     scenes::registerScreen(QStringLiteral("puzzles"), [] { return std::make_unique<PuzzlesScreen>(); });
     scenes::registerScreen(QStringLiteral("puzzlesCreate"), [] { return std::make_unique<PuzzlesCreateScreen>(); });

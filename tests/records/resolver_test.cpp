@@ -6,6 +6,7 @@
 #include "rook.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -177,6 +178,58 @@ TEST(Resolver, plyMoveTextIsTheCoordinateMove)
     outOfRange.rr = 1;
     outOfRange.cc = 1;
     EXPECT_TRUE(plyMoveText(outOfRange, true).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// Malformed move texts, clock comments and placements: whatever comes in, the
+// resolver keeps one record per token with cells on the board (the sanitizer
+// build runs this too).
+TEST(ResolverInput, malformedTextsStayInBounds)
+{
+    std::mt19937 random(20261227);
+    const std::string alphabet = "KQRBNPabcdefghi0123456789x=O-+#?! :/\xc3\xa9";
+    const auto pick = [&](int from, int to) { return std::uniform_int_distribution<int>(from, to)(random); };
+    const auto garbage = [&](int length) {
+        std::string text;
+        for (int k = 0; k < length; ++k)
+            text += alphabet[size_t(pick(0, int(alphabet.size()) - 1))];
+        return QString::fromUtf8(text);
+    };
+    ModelBoard board;
+    for (int round = 0; round < 3000; ++round) {
+        QString moves = garbage(pick(0, 60));
+        if (round % 3 == 0)
+            moves = QStringLiteral("e4 e5 Nf3 Nc6 Bb5 a6 O-O ") + moves; // a real start, then noise
+        QString pgn;
+        for (int k = pick(0, 6); k > 0; --k)
+            pgn += QStringLiteral("[%clk ") + garbage(pick(0, 9)) + QStringLiteral("] ");
+        if (round % 5 == 0)
+            pgn += QStringLiteral("clk");
+        const bool white = round % 2 == 0;
+        const ResolvedGame game = resolveMoves(board, moves, pgn, white);
+        ASSERT_EQ(game.plies.size(), size_t(moves.isEmpty() ? 0 : moves.count(QLatin1Char(' ')) + 1)) << qPrintable(moves);
+        for (const PlyRecord& p : game.plies) {
+            if (p.hasCells()) {
+                for (int v : {*p.r, *p.c, *p.rr, *p.cc})
+                    ASSERT_TRUE(v >= 1 && v <= 8);
+            }
+            const QString text = plyMoveText(p, white);
+            ASSERT_TRUE(text.isEmpty() || text.size() == 4 || text.size() == 5);
+            if (p.clock) {
+                ASSERT_GE(p.clock->size(), 5) << qPrintable(*p.clock);
+            }
+        }
+        for (const auto& row : game.codes)
+            for (int code : row)
+                ASSERT_TRUE(code >= 0 && code <= 12);
+        const CodeMatrix codes = records::placementToCodes(garbage(pick(0, 90)), white);
+        for (const auto& row : codes)
+            for (int code : row)
+                ASSERT_TRUE(code >= 0 && code <= 12);
+    }
 }
 
 } // namespace

@@ -7,19 +7,15 @@
 // per list position, the latest requester, the autoplay mark and, for server
 // records, the favourites; while attached it hands the module's "stockfish"
 // answers to the cards.
+#include "gameCard.h"
 #include "gameCardRules.h"
 #include "resolver.h"
+#include "widgets.h"
 
 #include <QPointer>
 #include <QStringList>
 #include <map>
 #include <vector>
-
-class GameCard;
-namespace widgets {
-struct Row;
-class TableView;
-}
 
 class CardHost {
 public:

@@ -71,8 +71,6 @@ struct ClockPlies {
 };
 ClockPlies clockPliesFor(int k);
 
-// The card's position before resolution: the FEN's first field as drawn. A
-// bad field leaves squares empty; nothing is read out of bounds.
-CodeMatrix placementToCodes(const QString& fen, bool whiteBottom);
+using records::placementToCodes;
 
 } // namespace gamecard

@@ -479,3 +479,37 @@ ClockReading readNextClock(const QString& pgn, int& from)
                        .arg(seconds, 2, 10, QLatin1Char('0'));
     return reading;
 }
+
+namespace records {
+
+CodeMatrix placementToCodes(const QString& fen, bool whiteBottom)
+{
+    static const QString Letters = QStringLiteral("prnbqkPRNBQK");
+    CodeMatrix codes{};
+    const QString placement = fen.section(QLatin1Char(' '), 0, 0);
+    int row = 0, column = 0;
+    for (QChar ch : placement) {
+        if (ch == QLatin1Char('/')) {
+            ++row;
+            column = 0;
+        } else if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) {
+            column += ch.unicode() - '0';
+        } else {
+            const qsizetype code = Letters.indexOf(ch);
+            if (code >= 0 && row < 8 && column < 8)
+                codes[size_t(row)][size_t(column)] = int(code) + 1;
+            ++column;
+        }
+        if (row >= 8)
+            break;
+    }
+    if (whiteBottom)
+        return codes;
+    CodeMatrix turned{};
+    for (size_t i = 0; i < 8; ++i)
+        for (size_t j = 0; j < 8; ++j)
+            turned[i][j] = codes[7 - i][7 - j];
+    return turned;
+}
+
+} // namespace records

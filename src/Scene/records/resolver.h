@@ -78,3 +78,9 @@ struct ClockReading {
     int seconds = 0; // whole time in seconds
 };
 ClockReading readNextClock(const QString& pgn, int& from);
+
+namespace records {
+// A card's position before resolution: the FEN's first field as drawn. A bad
+// field leaves squares empty; nothing is read out of bounds.
+CodeMatrix placementToCodes(const QString& fen, bool whiteBottom);
+}
