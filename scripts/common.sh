@@ -12,7 +12,7 @@ APP_PACKAGES=(
   stockfish gnome-keyring dbus
   fonts-noto-mono fonts-noto-core fonts-noto-cjk
 )
-TEST_PACKAGES=(dbus-x11 libsecret-tools sqlite3)
+TEST_PACKAGES=(dbus-x11 libsecret-tools sqlite3 pgn-extract)
 # Node may come from elsewhere than Debian (its npm then is part of nodejs).
 command -v npm >/dev/null 2>&1 || TEST_PACKAGES+=(nodejs npm)
 
