@@ -1,7 +1,7 @@
 #include "stockfish_process.h"
 
+#include "appevents.h"
 #include "console.h"
-#include "events.h"
 #include "uci.h"
 
 #include <QJsonObject>
@@ -217,9 +217,9 @@ void EngineDriver::answerFront(const QString& move)
     m_answering = true;
     QMetaObject::invokeMethod(this, [this, move, issuer] {
         m_answering = false;
+        const QString name = QString::fromLatin1(AnswerEvent);
         answeringIssuer = issuer;
-        appevents::dispatch(QStringLiteral("stockfish"),
-                            QJsonObject{{"name", QStringLiteral("stockfish")}, {"bestMove", move}});
+        appevents::dispatch(name, QJsonObject{{"name", name}, {"bestMove", move}});
         answeringIssuer = 0;
         pump();
     }, Qt::QueuedConnection);

@@ -39,15 +39,19 @@ public:
     QProcess& process() { return *m_proc; }
 
     static QString binaryPath();
-    // Another build of the app (a test host); the default is binaryPath().
-    void setBinary(const QString& path) { m_binary = path; }
     static QString resourcesPath();
+    // Runs another copy of the binary (e.g. one without its plugins).
+    void setBinary(const QString& path) { m_binary = path; }
 
 private:
+    void keepForAudit();
+
+    QString m_binary;
+    QByteArray m_answers; // every answer line, for the secrets audit
+    QByteArray m_earlier; // what earlier runs of this driver wrote
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_docs;
     std::unique_ptr<QProcess> m_proc;
     QByteArray m_out;
-    QString m_binary;
     QString m_stderr;
 };
