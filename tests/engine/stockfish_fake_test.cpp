@@ -218,3 +218,21 @@ TEST_F(FakeEngineTest, EngineThatCannotStartAnswersNone)
 }
 
 } // namespace
+
+TEST_F(FakeEngineTest, EachAnswerKnowsTheIssuerOfItsRequest)
+{
+    Recorder recorder;
+    script({"late 200 e2e4", "twice d2d4", "c2c4"});
+    QList<quint64> issuers;
+    const auto id = appevents::addListener("stockfish", [&](const QJsonObject&) {
+        issuers << stockfish::answeringIssuer();
+    });
+    stockfish::setFen(20, 1, StartCommand, 7);
+    stockfish::setFen(20, 1, StartCommand, 9);
+    stockfish::setFen(20, 1, StartCommand);
+    ASSERT_TRUE(recorder.waitForAnswers(3));
+    sftest::settle(200);
+    appevents::removeListener(id);
+    EXPECT_EQ(issuers, (QList<quint64>{7, 9, 0}));
+    EXPECT_EQ(stockfish::answeringIssuer(), 0u) << "outside a dispatch";
+}

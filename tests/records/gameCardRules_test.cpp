@@ -1,12 +1,19 @@
-// What a card shows, from its record and its shown ply (no display). Runs
-// with TZ=UTC, so dates read in UTC.
+// What a card shows, from its record and its shown ply (no display). Dates
+// read in UTC, whatever the machine's zone.
 #include "gameCardRules.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
+
+const bool InUtc = [] {
+    qputenv("TZ", "UTC");
+    tzset();
+    return true;
+}();
 
 GameRecord recordOf(const char* json) { return QJsonDocument::fromJson(json).object(); }
 

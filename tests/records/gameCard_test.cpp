@@ -204,6 +204,31 @@ TEST_F(CardScene, onlyTheLatestRequesterDrawsItsOwnLegalAnswer)
     stockfish::setBinary(QString());
 }
 
+TEST_F(CardScene, anUnresolvedPlyMovesNothingAndAsksNothing)
+{
+    stockfish::setBinary(QStringLiteral("/nonexistent/engine"));
+    CardHost host(CardVariant::Collection, {});
+    host.setRecords({GameRecord{{"moves", "e4 Qd8h4 Nf3"}, {"fen", "rnbqkbnr/pppppppp/8/8/4P3/5N2/PPPP1PPP/RNBQKB1R b KQkq"}}});
+    GameCard* c = card(host, 1);
+    const QStringList afterE4{QStringLiteral("e4")};
+    c->stepBack(); // Nf3 goes back
+    expectPosition(*c, afterE4, 1, true);
+    c->stepBack(); // over the unresolved token: the board stays
+    EXPECT_EQ(c->shownPly(), 1);
+    EXPECT_EQ(c->imageAt(5, 5), QStringLiteral("Art/wP.png"));
+    EXPECT_EQ(c->imageAt(1, 4), QStringLiteral("Art/bQ.png"));
+    c->stepForward();
+    EXPECT_EQ(c->shownPly(), 2);
+    EXPECT_EQ(c->imageAt(1, 4), QStringLiteral("Art/bQ.png"));
+    c->analyse();
+    EXPECT_FALSE(c->analysisPending()) << "no move to make for the unresolved ply";
+    c->stepBack();
+    c->analyse();
+    EXPECT_TRUE(c->analysisPending());
+    c->endAnalysis();
+    stockfish::setBinary(QString());
+}
+
 } // namespace
 
 int main(int argc, char** argv)

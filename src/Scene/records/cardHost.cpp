@@ -126,8 +126,9 @@ void CardHost::attach()
 {
     if (m_listener)
         return;
-    m_listener = appevents::addListener(stockfish::name(), [this](const QJsonObject& event) {
-        const QString move = event.value(QStringLiteral("bestMove")).toString();
+    const QString event = QString::fromLatin1(stockfish::AnswerEvent);
+    m_listener = appevents::addListener(event, [this](const QJsonObject& answer) {
+        const QString move = answer.value(QStringLiteral("bestMove")).toString();
         if (move.isEmpty() || move == QLatin1String("(none)"))
             return;
         onAnalysisAnswer(move, stockfish::answeringIssuer());

@@ -543,8 +543,6 @@ void GameCard::analyse()
 {
     if (!m_ai || m_k >= m_n)
         return;
-    m_host.setLatestRequester(m_index);
-    m_arrowLayer->setVisible(false);
     // A ply left unresolved has no move to make: nothing is asked from there on.
     QStringList moves;
     for (int p = 1; p <= m_k; ++p) {
@@ -554,6 +552,8 @@ void GameCard::analyse()
             return;
         moves << text;
     }
+    m_host.setLatestRequester(m_index);
+    m_arrowLayer->setVisible(false);
     m_ai->setLabel(AskingLabel);
     m_pending = true;
     StartFen = QString::fromLatin1(kStartFen);
