@@ -2,6 +2,7 @@
 
 #include "check.h"
 #include "loading.h"
+#include "menu.h"
 #include "offline.h"
 #include "offlineChoice.h"
 #include "offlineHH.h"
@@ -17,6 +18,7 @@ void registerScreens()
 {
     scenes::registerScreen(QStringLiteral("check"), [] { return std::make_unique<CheckScreen>(); });
     scenes::registerScreen(QStringLiteral("loading"), [] { return std::make_unique<LoadingScreen>(); });
+    scenes::registerScreen(QStringLiteral("menu"), [] { return std::make_unique<MenuScreen>(); });
     scenes::registerScreen(QStringLiteral("offline"), [] { return std::make_unique<OfflineScreen>(); });
     scenes::registerScreen(QStringLiteral("offlineChoice"), [] { return std::make_unique<OfflineChoiceScreen>(); });
     scenes::registerScreen(QStringLiteral("offlineHH"), [] { return std::make_unique<OfflineHHScreen>(); });

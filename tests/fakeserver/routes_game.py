@@ -56,6 +56,13 @@ def follow(handler, game):
             return games.finish(handler, script.get("end", "clean"))
         last_write = time.time()
         while True:
+            if getattr(follower, "stall_until", 0) > time.time():
+                # A stalled link: nothing, not even keep-alive lines.
+                if games.client_gone(handler):
+                    return None
+                time.sleep(games.POLL_S)
+                last_write = time.time()
+                continue
             with game.cond:
                 if not follower.queue and follower.end is None:
                     game.cond.wait(timeout=games.POLL_S)
