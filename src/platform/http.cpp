@@ -69,7 +69,9 @@ bool isTransportError(QNetworkReply* reply)
         return true;
     const bool contentError = e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError;
     const bool serverError = e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError;
-    return !(contentError || serverError);
+    // Qt files 400 Bad Request (a refused move) under the protocol errors.
+    const bool badRequest = e == QNetworkReply::ProtocolInvalidOperationError;
+    return !(contentError || serverError || badRequest);
 }
 
 QString transportErrorText(QNetworkReply* reply)
