@@ -44,10 +44,15 @@ Job* findJob(Handle handle)
     return it == jobs().end() ? nullptr : &it->second;
 }
 
-QNetworkAccessManager& manager()
+// Plain requests and downloads (the streams) keep apart: Qt pools connections
+// per manager.
+enum class Pool { Plain, Download };
+
+QNetworkAccessManager& manager(Pool pool = Pool::Plain)
 {
     // Owned by the application object, so it goes before Qt's network stack does.
-    static QPointer<QNetworkAccessManager> nam;
+    static QPointer<QNetworkAccessManager> nams[2];
+    QPointer<QNetworkAccessManager>& nam = nams[pool == Pool::Plain ? 0 : 1];
     if (!nam)
         nam = new QNetworkAccessManager(QCoreApplication::instance());
     return *nam;
@@ -83,16 +88,19 @@ QString transportErrorText(QNetworkReply* reply)
     return reply->errorString();
 }
 
-QNetworkRequest makeRequest(const QString& url, const Headers& headers)
+QNetworkRequest makeRequest(const QString& url, const Headers& headers, Pool pool)
 {
     QNetworkRequest request{QUrl(url)};
     // HTTP/1.1 everywhere, so the local test server sees what the real one sees.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
     request.setTransferTimeout(stallTimeoutMs);
-    // A fresh connection per request: Qt 6.4 takes an answer that is cut off on
-    // a reused connection for a complete one, and a dropped stream must not
-    // look like a clean end. The app sends few requests, so this costs little.
-    request.setRawHeader("Connection", "close");
+    // A fresh connection per download: Qt 6.4 takes a streamed answer that is
+    // cut off on a reused connection for a complete one, and a dropped stream
+    // must not look like a clean end. Plain requests (moves, draws, the
+    // resignation) reuse a kept-alive connection, so a move does not pay a new
+    // TCP and TLS handshake on the user's clock.
+    if (pool == Pool::Download)
+        request.setRawHeader("Connection", "close");
     for (const auto& [name, value] : headers)
         request.setRawHeader(name.toUtf8(), value.toUtf8());
     return request;
@@ -169,7 +177,7 @@ bool drain(Handle handle)
         AnswerEvent failed;
         failed.isError = true;
         failed.response = QStringLiteral("Cannot write %1: %2").arg(job->partial->fileName(), job->partial->errorString());
-        job->reply->disconnect();
+        job->reply->disconnect(job->reply); // ours only: Qt's own abort path must stay
         job->reply->abort();
         finishWith(handle, failed);
         return false;
@@ -240,7 +248,7 @@ Handle request(const QString& method, const QString& url, const Headers& headers
                const QByteArray& body, Listener listener)
 {
     const Handle handle = nextHandle++;
-    QNetworkReply* reply = send(method, makeRequest(url, headers), body);
+    QNetworkReply* reply = send(method, makeRequest(url, headers, Pool::Plain), body);
     Job job;
     job.reply = reply;
     job.listener = std::move(listener);
@@ -278,7 +286,7 @@ Handle downloadToFile(const QString& url, const Headers& headers, const QString&
         failSoon(handle, text);
         return handle;
     }
-    QNetworkReply* reply = manager().get(makeRequest(url, headers));
+    QNetworkReply* reply = manager(Pool::Download).get(makeRequest(url, headers, Pool::Download));
     job.reply = reply;
     jobs()[handle] = std::move(job);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [handle] { ensureBegan(handle); });
@@ -298,7 +306,9 @@ void cancel(Handle handle)
     Job job = std::move(it->second);
     jobs().erase(it);
     if (job.reply) {
-        job.reply->disconnect();
+        // Only our handlers (their context is the reply): a reply cut off from
+        // Qt's own connections would abort without closing the socket.
+        job.reply->disconnect(job.reply);
         job.reply->abort();
         job.reply->deleteLater();
         }

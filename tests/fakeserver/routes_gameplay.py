@@ -69,6 +69,9 @@ class Rules:
 
 
 RULES = Rules()
+# Started now, before any request: a fork in the middle of answering one
+# disturbs the connections the server has open.
+RULES.ask({"fen": games.START_FEN})
 
 
 class Play:

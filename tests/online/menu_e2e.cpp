@@ -3,6 +3,7 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <cmath>
+#include <iostream>
 
 namespace menue2e {
 namespace {
@@ -44,6 +45,13 @@ OnlineGame::~OnlineGame()
 {
     if (app.isRunning())
         app.quit();
+    if (::testing::Test::HasFailure())
+    {
+        std::cerr << "--- app console ---\n" << app.stderrText().toStdString() << std::endl;
+        for (const QJsonValue& v : server.log())
+            std::cerr << QString::number(v.toObject().value("time").toDouble(), 'f', 3).toStdString() << " " << v.toObject().value("method").toString().toStdString()
+                      << " " << v.toObject().value("path").toString().toStdString() << "\n";
+    }
 }
 
 bool OnlineGame::open(const GameSetup& s)

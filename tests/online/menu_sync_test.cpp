@@ -35,6 +35,8 @@ TEST(MenuSync, TwoMovesInOneStateAndARefusedMove)
     g.faults(QJsonArray{"refuse"});
     ASSERT_TRUE(tapMove(g.app, "g1f3", true));
     ASSERT_TRUE(g.waitForRequests("POST", "/api/board/game/" + g.id + "/move/g1f3", 1));
+    // The refusal opens the stream again; its "gameFull" takes the move back.
+    ASSERT_TRUE(waitUntil([&] { return g.streamsOpened() >= 2; }));
     ASSERT_TRUE(g.waitForServerPosition()) << g.drawnPlacement().toStdString();
     EXPECT_TRUE(g.engineFollows());
     g.replies(QJsonArray{"b8c6"});

@@ -131,6 +131,8 @@ private:
     bool m_engineKnown = false;
     QString m_initialFen;
     bool m_opponentIsAi = false;
+    bool m_syncing = false;        // the board plays the server's moves
+    bool m_ownMoveRefused = false; // the last own move got an answer other than ok
 
     // The game stream.
     StreamTail m_reader{StreamTail::Pick::First};

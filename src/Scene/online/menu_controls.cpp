@@ -173,10 +173,12 @@ void MenuScreen::buildControls()
 
 void MenuScreen::onBoardMove(const QString& move)
 {
-    if (move.isEmpty())
+    // Moves the screen itself places while following the server are no taps.
+    if (move.isEmpty() || m_syncing)
         return;
     State& st = m_state;
     st.lastOwnMove = move;
+    m_ownMoveRefused = false;
     m_boardMoves.append(move);
     st.moveConfirmed = false;
     st.moveSentAt = nowSeconds();
@@ -216,6 +218,7 @@ void MenuScreen::onMoveAnswer(const http::AnswerEvent& event)
     setTurnFromMoves();
     if (accepted || finished())
         return;
+    m_ownMoveRefused = true;
     // Refused, or a resent move the server had already: the stream's next
     // "gameFull" says which, and the board follows it.
     console(QStringLiteral("Game Move answer: ") + event.response.left(200));

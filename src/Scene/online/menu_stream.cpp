@@ -280,8 +280,9 @@ void MenuScreen::applyState(const QJsonObject& s, bool)
     const double btime = s.value(QStringLiteral("btime")).toDouble();
     const QString status = s.value(QStringLiteral("status")).toString();
 
-    // The user's own move that still waits for its answer is no difference.
-    const bool pending = !st.moveConfirmed && !st.lastOwnMove.isEmpty() && !m_boardMoves.isEmpty() &&
+    // The user's own move that still waits for its answer is no difference, nor
+    // is one the server took while this state was on its way.
+    const bool pending = !m_ownMoveRefused && !st.lastOwnMove.isEmpty() && !m_boardMoves.isEmpty() &&
                          m_boardMoves.last() == st.lastOwnMove && m_boardMoves.mid(0, m_boardMoves.size() - 1) == server;
     const bool boardDiffers = !pending && m_boardMoves != server;
     const bool engineDiffers = !m_engineKnown || m_engineMoves != server;
@@ -320,14 +321,20 @@ void MenuScreen::syncBoard(const QStringList& server, bool animateLast)
     if (!m_board)
         return;
     const menurules::SyncPlan plan = menurules::syncPlan(m_boardMoves, server);
+    m_syncing = true;
     for (int i = 0; i < plan.takeBack; ++i)
         m_board->undoMove();
+    const qsizetype first = server.size() - plan.forward.size();
     for (qsizetype i = 0; i < plan.forward.size(); ++i) {
-        if (i == plan.forward.size() - 1 && animateLast)
+        // Only the opponent's latest move slides in; the user's own never come
+        // back as a report.
+        const bool opponents = menurules::userToMove(int(first + i + 1), youWhite);
+        if (i == plan.forward.size() - 1 && animateLast && opponents)
             m_board->hasMove(plan.forward[i]);
         else
             m_board->hasPastMove(plan.forward[i]);
     }
+    m_syncing = false;
     m_boardMoves = server;
     const int id = m_board->lastId;
     if (!plan.forward.isEmpty() && !animateLast && id > 0 && m_board->piece[id].piece)
