@@ -1,6 +1,6 @@
 // Draw offers and answers, the resignation, the end texts and scores, the
 // rating change of the exported game, the ways out of a finished game and the
-// "Your move" banner.
+// "Your turn" banner.
 #include "menu_e2e.h"
 
 using namespace menue2e;
@@ -274,9 +274,9 @@ TEST(MenuEnd, YourMoveBannerForWhiteOnlyAndNeverAfterAMove)
     {
         OnlineGame g;
         ASSERT_TRUE(g.open(GameSetup{}));
-        EXPECT_TRUE(waitForText(g.app, "Your move", 3000));
+        EXPECT_TRUE(waitForText(g.app, "Your turn", 3000));
         EXPECT_TRUE(g.app.waitFor("texts", [](const QJsonObject& a) {
-            return !a["texts"].toArray().contains("Your move");
+            return !a["texts"].toArray().contains("Your turn");
         }, 4000));
         EXPECT_EQ(g.app.quit(), 0);
     }
@@ -288,7 +288,7 @@ TEST(MenuEnd, YourMoveBannerForWhiteOnlyAndNeverAfterAMove)
         s.userWhite = true;
         ASSERT_TRUE(g.open(s));
         for (int i = 0; i < 12; ++i) {
-            EXPECT_FALSE(g.hasText("Your move"));
+            EXPECT_FALSE(g.hasText("Your turn"));
             g.app.send("wait 200");
         }
         EXPECT_EQ(g.app.quit(), 0);
@@ -299,7 +299,7 @@ TEST(MenuEnd, YourMoveBannerForWhiteOnlyAndNeverAfterAMove)
         s.userWhite = false;
         ASSERT_TRUE(g.open(s));
         for (int i = 0; i < 12; ++i) {
-            EXPECT_FALSE(g.hasText("Your move"));
+            EXPECT_FALSE(g.hasText("Your turn"));
             g.app.send("wait 200");
         }
         EXPECT_EQ(g.app.quit(), 0);
