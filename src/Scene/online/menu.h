@@ -99,6 +99,7 @@ private:
     void sendMove();
     void onMoveAnswer(const http::AnswerEvent& event);
     void updateDots(double timeMs);
+    void coverControls();
     void openMenuOverlay();
     void closeMenuOverlay();
     void hideMenuButtons();

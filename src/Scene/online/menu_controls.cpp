@@ -245,12 +245,10 @@ void MenuScreen::updateDots(double)
 
 // --- The menu overlay.
 
-void MenuScreen::openMenuOverlay()
+// An overlay comes: the buttons and banners under it go, the draw icon's
+// visibility is kept for its return.
+void MenuScreen::coverControls()
 {
-    if (!m_menuOverlay)
-        return;
-    m_menuOverlay->setVisible(true);
-    m_menuOverlay->toFront();
     setShown(m_menuButton.live, false);
     setShown(m_hintButton.live, false);
     for (display::Group* g : {m_drawBanner.data(), m_endBanner.data()})
@@ -259,6 +257,15 @@ void MenuScreen::openMenuOverlay()
     m_state.iconWasVisible = m_drawIcon && m_drawIcon->isVisible();
     if (m_drawIcon)
         m_drawIcon->setVisible(false);
+}
+
+void MenuScreen::openMenuOverlay()
+{
+    if (!m_menuOverlay)
+        return;
+    m_menuOverlay->setVisible(true);
+    m_menuOverlay->toFront();
+    coverControls();
     if (finished()) {
         for (const auto& b : m_exitButtons)
             setShown(b, true);
@@ -396,14 +403,7 @@ void MenuScreen::onHintButton()
         return;
     m_thinkingOverlay->setVisible(true);
     m_thinkingOverlay->toFront();
-    setShown(m_menuButton.live, false);
-    setShown(m_hintButton.live, false);
-    for (display::Group* g : {m_drawBanner.data(), m_endBanner.data()})
-        if (g)
-            g->setVisible(false);
-    m_state.iconWasVisible = m_drawIcon && m_drawIcon->isVisible();
-    if (m_drawIcon)
-        m_drawIcon->setVisible(false);
+    coverControls();
     m_hintAsked = true;
     const int seconds = menurules::hintThinkSeconds(timeRemainder, initClock);
     stockfish::setFen(HintSkill, seconds, QStringLiteral("position fen ") + StartFen);
