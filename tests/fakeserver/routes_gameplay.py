@@ -63,9 +63,12 @@ class Rules:
             if self.proc is None or self.proc.poll() is not None:
                 self.proc = subprocess.Popen(["node", os.path.join(HERE, "chess_rules.mjs")], cwd=HERE,
                                              stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-            self.proc.stdin.write(json.dumps(request) + "\n")
-            self.proc.stdin.flush()
-            return json.loads(self.proc.stdout.readline())
+            try:
+                self.proc.stdin.write(json.dumps(request) + "\n")
+                self.proc.stdin.flush()
+                return json.loads(self.proc.stdout.readline())
+            except (OSError, ValueError):
+                return {"ok": False, "error": "no chess rules: run npm ci in tests/fakeserver"}
 
 
 RULES = Rules()

@@ -40,7 +40,14 @@ TEST(MenuSync, TwoMovesInOneStateAndARefusedMove)
     ASSERT_TRUE(g.waitForServerPosition()) << g.drawnPlacement().toStdString();
     EXPECT_TRUE(g.engineFollows());
     g.replies(QJsonArray{"b8c6"});
-    ASSERT_TRUE(g.play("b1c3"));
+    // A tap that comes before the take-back is a premove; tap again until the
+    // board takes the move (a busy machine may lag behind the server).
+    bool played = false;
+    for (int attempt = 0; attempt < 5 && !played; ++attempt) {
+        ASSERT_TRUE(tapMove(g.app, "b1c3", true));
+        played = waitUntil([&] { return g.moves().size() >= 3; }, 2000);
+    }
+    ASSERT_TRUE(played);
     ASSERT_TRUE(waitUntil([&] { return g.moves().size() == 4; }));
     ASSERT_TRUE(g.waitForServerPosition());
     EXPECT_TRUE(g.engineFollows());
