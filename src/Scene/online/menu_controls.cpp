@@ -40,6 +40,7 @@ constexpr int YourMoveDelayMs = 1000;
 constexpr int YourMoveShowMs = 1000;
 constexpr int YourMoveFadeMs = 1000;
 constexpr int OfferEvery = 10;
+constexpr int AnswerTextLimit = 200;
 
 display::Color dotColour(menurules::Dot dot)
 {
@@ -221,7 +222,7 @@ void MenuScreen::onMoveAnswer(const http::AnswerEvent& event)
     m_ownMoveRefused = true;
     // Refused, or a resent move the server had already: the stream's next
     // "gameFull" says which, and the board follows it.
-    console(QStringLiteral("Game Move answer: ") + event.response.left(200));
+    console(QStringLiteral("Game Move answer: ") + event.response.left(AnswerTextLimit));
     closeStream();
     openStream();
 }

@@ -33,6 +33,8 @@ constexpr int EndFadeMs = 1000;
 constexpr int HttpErrorStatus = 400;
 constexpr int ColourWordLength = 5;
 constexpr int VerbStart = 6;
+constexpr qint64 ErrorBodyLimit = 4096; // an error answer is short; read no more
+constexpr int ErrorTextLimit = 200;
 
 const QString LichessFile = QStringLiteral("lichess.txt");
 const QString ExportFile = QStringLiteral("export.txt");
@@ -157,13 +159,14 @@ void MenuScreen::onStreamEnded(const http::AnswerEvent& event)
     if (status >= HttpErrorStatus) {
         // The game is gone or the token refused: asking again would not help.
         QString text = QStringLiteral("HTTP %1").arg(status);
-        if (const auto body = storage::readFile(storage::pathFor(LichessFile))) {
-            const QString raw = QString::fromUtf8(*body).trimmed();
+        QFile file(storage::pathFor(LichessFile));
+        if (file.open(QIODevice::ReadOnly)) {
+            const QString raw = QString::fromUtf8(file.read(ErrorBodyLimit)).trimmed();
             const auto decoded = decodeStreamLine(raw);
             if (decoded && decoded->value(QStringLiteral("error")).isString())
                 text = decoded->value(QStringLiteral("error")).toString();
             else if (!raw.isEmpty())
-                text = raw.left(200);
+                text = raw.left(ErrorTextLimit);
         }
         endWithError(text);
         return;
