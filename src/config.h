@@ -3,6 +3,7 @@
 // rate, the safe area (the part of the content area the window shows) and the
 // app's metadata.
 #include <QRectF>
+#include <cmath>
 
 namespace config {
 
@@ -13,7 +14,7 @@ inline constexpr double CenterY = ContentHeight / 2.0;
 inline constexpr int FramesPerSecond = 60;
 
 inline constexpr const char* AppName = "Quennet";
-inline constexpr const char* AppVersion = "1.41";
+inline constexpr const char* AppVersion = QUENNET_VERSION; // the CMake project version
 inline constexpr const char* PackageId = "me.dravik.quennet";
 inline constexpr const char* BuildMode = "release";
 
@@ -29,5 +30,10 @@ inline double safeX() { return safeArea().x(); }
 inline double safeY() { return safeArea().y(); }
 inline double safeWidth() { return safeArea().width(); }
 inline double safeHeight() { return safeArea().height(); }
+
+// The layout unit c of the screens (one board square) and the size of their
+// labels, ceil(c / 3).
+inline double squareUnit() { return safeWidth() / 8.0; }
+inline double labelTextSize() { return std::ceil(squareUnit() / 3.0); }
 
 } // namespace config

@@ -7,14 +7,22 @@
 #include "global_registry.h"
 #include "globals.h"
 #include "http.h"
+#include "oauth_flow.h"
 #include "screens.h"
 #include "startup.h"
 #include "stockfish.h"
+#include "webview.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    if (platform::printHelpIfAsked(argc, argv))
+        return 0;
+    // The sign-in's web view comes later from a plugin; the web engine wants
+    // shared GL contexts and its schemes before its first page.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    webview::registerAppScheme(oauth::RedirectScheme);
     QApplication app(argc, argv);
     const platform::AppOptions options = platform::parseOptions(app.arguments());
     platform::initialize(app, options);

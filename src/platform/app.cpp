@@ -8,9 +8,12 @@
 #include "window.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QDir>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <cstdio>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -30,65 +33,113 @@ QSize parseSize(const QString& text)
     return QSize(match.captured(1).toInt(), match.captured(2).toInt());
 }
 
-// Flags that take a value, and where the value goes.
-QString* valueSlot(AppOptions& o, const QString& flag)
-{
-    if (flag == QLatin1String("--documents")) return &o.documentsDir;
-    if (flag == QLatin1String("--resources")) return &o.resourcesDir;
-    if (flag == QLatin1String("--server")) return &o.serverUrl;
-    if (flag == QLatin1String("--stockfish")) return &o.stockfishPath;
-    if (flag == QLatin1String("--device-language")) return &o.deviceLanguage;
-    if (flag == QLatin1String("--device-locale")) return &o.deviceLocale;
-    if (flag == QLatin1String("--ca-file")) return &o.caFile;
-    return nullptr;
-}
+// The flags that take a value, and where the value goes.
+struct ValueFlag {
+    const char* name;
+    const char* valueName;
+    const char* description;
+    QString AppOptions::*target; // null: checked and set by applyValue
+};
 
-bool applyValue(AppOptions& o, const QString& flag, const QString& value)
+const ValueFlag ValueFlags[] = {
+    {"documents", "DIR", "the documents directory (default: the platform's app data directory)",
+     &AppOptions::documentsDir},
+    {"resources", "DIR", "the resource directory (default: \"resources\" beside the binary)",
+     &AppOptions::resourcesDir},
+    {"server", "URL", "the server's base URL, ending in \"/\"", &AppOptions::serverUrl},
+    {"stockfish", "PATH", "the Stockfish binary (default: \"stockfish\" on the PATH)", &AppOptions::stockfishPath},
+    {"device-language", "CODE", "the device's UI language, e.g. fr-CA", &AppOptions::deviceLanguage},
+    {"device-locale", "CODE", "the device's locale, e.g. de", &AppOptions::deviceLocale},
+    {"store", "apple|other", "the store the build is for", nullptr},
+    {"ca-file", "PEM", "extra CA certificates for the HTTP client", &AppOptions::caFile},
+    {"window", "WxH", "the window size, e.g. 600x800", nullptr},
+};
+const char* const AutomationFlag = "automation";
+const char* const AutomationHelp = "drive the app through commands on stdin (one JSON answer per line)";
+
+bool applyValue(AppOptions& o, const ValueFlag& flag, const QString& value)
 {
-    if (QString* slot = valueSlot(o, flag)) {
-        *slot = value;
+    if (flag.target) {
+        o.*flag.target = value;
         return true;
     }
-    if (flag == QLatin1String("--store")) {
+    if (qstrcmp(flag.name, "store") == 0) {
         if (value != QLatin1String("apple") && value != QLatin1String("other"))
             return false;
         o.appleStore = value == QLatin1String("apple");
         return true;
     }
-    if (flag == QLatin1String("--window")) {
-        const QSize size = parseSize(value);
-        if (size.isEmpty())
-            return false;
-        o.windowSize = size;
-        return true;
-    }
-    return false;
+    const QSize size = parseSize(value);
+    if (size.isEmpty())
+        return false;
+    o.windowSize = size;
+    return true;
 }
 
-bool takesValue(const QString& flag)
-{
-    AppOptions probe;
-    return valueSlot(probe, flag) || flag == QLatin1String("--store") || flag == QLatin1String("--window");
-}
+// The parser with every flag, --help included.
+struct Flags {
+    QCommandLineParser parser;
+    std::vector<QCommandLineOption> values;
+    QCommandLineOption automation{QString::fromLatin1(AutomationFlag), QString::fromLatin1(AutomationHelp)};
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("print these flags and exit")};
+
+    Flags()
+    {
+        parser.setApplicationDescription(QString::fromLatin1(config::AppName) +
+                                         QStringLiteral(", a chess app for one or two players, offline and online."));
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        for (const ValueFlag& f : ValueFlags)
+            values.emplace_back(QString::fromLatin1(f.name), QString::fromLatin1(f.description),
+                                QString::fromLatin1(f.valueName));
+        for (const QCommandLineOption& option : values)
+            parser.addOption(option);
+        parser.addOption(automation);
+        parser.addOption(help);
+    }
+};
 
 } // namespace
 
 AppOptions parseOptions(const QStringList& arguments)
 {
     AppOptions o;
-    for (int i = 1; i < arguments.size(); ++i) {
-        const QString& flag = arguments[i];
-        if (flag == QLatin1String("--automation")) {
-            o.automation = true;
-        } else if (!takesValue(flag)) {
-            console(QStringLiteral("Unknown option ") + flag);
-        } else if (i + 1 >= arguments.size()) {
-            console(QStringLiteral("Missing value for ") + flag);
-        } else if (!applyValue(o, flag, arguments[++i])) {
-            console(QStringLiteral("Bad value for ") + flag + QStringLiteral(": ") + arguments[i]);
-        }
+    Flags flags;
+    if (!flags.parser.parse(arguments)) {
+        const QStringList unknown = flags.parser.unknownOptionNames();
+        for (const QString& name : unknown)
+            console(QStringLiteral("Unknown option --") + name);
+        if (unknown.isEmpty())
+            console(flags.parser.errorText());
+    }
+    for (const QString& stray : flags.parser.positionalArguments())
+        console(QStringLiteral("Unknown option ") + stray);
+    o.help = flags.parser.isSet(flags.help);
+    o.automation = flags.parser.isSet(flags.automation);
+    for (size_t i = 0; i < flags.values.size(); ++i) {
+        const ValueFlag& f = ValueFlags[i];
+        if (!flags.parser.isSet(flags.values[i]))
+            continue;
+        const QString value = flags.parser.value(flags.values[i]);
+        if (!applyValue(o, f, value))
+            console(QStringLiteral("Bad value for --") + QString::fromLatin1(f.name) + QStringLiteral(": ") + value);
     }
     return o;
+}
+
+bool printHelpIfAsked(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    Flags flags;
+    flags.parser.parse(arguments);
+    if (!flags.parser.isSet(flags.help))
+        return false;
+    // The usage line names the binary through the application object; a
+    // core one needs no display.
+    QCoreApplication app(argc, argv);
+    std::fputs(qPrintable(flags.parser.helpText()), stdout);
+    return true;
 }
 
 const AppOptions& options() { return current(); }

@@ -26,11 +26,16 @@ struct AppOptions {
     QString caFile;
     QSize windowSize{DefaultWindowWidth, DefaultWindowHeight};
     bool automation = false;
+    bool help = false; // --help (see printHelpIfAsked)
 };
 
 // Unknown flags, missing values and malformed values print one console line
 // each and are ignored.
 AppOptions parseOptions(const QStringList& arguments);
+// With --help (or -h) among the arguments: prints every flag with its value
+// and meaning to stdout and returns true, before any window or display is
+// needed; the caller then exits.
+bool printHelpIfAsked(int argc, char** argv);
 
 // Creates the window (shown), sets the documents dir (default: the platform's
 // app data dir) and the resource dir (default: "resources" beside the

@@ -2,8 +2,8 @@
 #include "automation.h"
 #include "automation_internal.h"
 
+#include "appevents.h"
 #include "display.h"
-#include "events.h"
 #include "native.h"
 #include "scenes.h"
 #include "window.h"
@@ -200,59 +200,85 @@ QJsonObject press(const QString& label)
     return tap(centre.x(), centre.y());
 }
 
+// One command line, split into words (the command's name first).
+struct Call {
+    const QString& line;
+    const QStringList& words;
+};
+
+constexpr int AnyCount = -1;
+
+// The commands: name, how many words may follow it (outside that range the
+// answer is "bad arguments for NAME"), and the handler, which answers
+// through done exactly once.
+struct Command {
+    const char* name;
+    int minArgs;
+    int maxArgs;
+    void (*run)(const Call& call, const Done& done);
+};
+
+const Command Commands[] = {
+    {"screen", 0, 0,
+     [](const Call&, const Done& done) {
+         done({{"ok", true}, {"screen", nameOrNull(scenes::currentName())},
+               {"overlay", nameOrNull(scenes::overlayName())}});
+     }},
+    {"scene", 0, 0, [](const Call&, const Done& done) { done(sceneListing()); }},
+    {"texts", 0, 0, [](const Call&, const Done& done) { done(textsListing()); }},
+    {"tap", 0, AnyCount,
+     [](const Call& c, const Done& done) {
+         double v[2];
+         done(toNumbers(c.words, 1, 2, v) ? tap(v[0], v[1]) : fail(QStringLiteral("usage: tap X Y")));
+     }},
+    {"press", 0, AnyCount, [](const Call& c, const Done& done) { done(press(rest(c.line, 1))); }},
+    {"drag", 0, AnyCount,
+     [](const Call& c, const Done& done) {
+         double v[5];
+         if (!toNumbers(c.words, 1, 5, v) || v[4] < 0 || v[4] > MaxWaitMs)
+             return done(fail(QStringLiteral("usage: drag X1 Y1 X2 Y2 MS")));
+         drag(v, done);
+     }},
+    {"wait", 0, AnyCount,
+     [](const Call& c, const Done& done) {
+         double v[1];
+         if (!toNumbers(c.words, 1, 1, v) || v[0] < 0 || v[0] > MaxWaitMs)
+             return done(fail(QStringLiteral("usage: wait MS")));
+         QTimer::singleShot(int(v[0]), [done] { done(ok()); });
+     }},
+    {"global", 1, 1, [](const Call& c, const Done& done) { done(global(c.words[1])); }},
+    {"set", 2, AnyCount, [](const Call& c, const Done& done) { done(setGlobal(c.words[1], rest(c.line, 2))); }},
+    {"settings", 0, 0,
+     [](const Call&, const Done& done) {
+         done({{"ok", true}, {"value", settingsRecord() ? settingsRecord()() : QJsonValue(QJsonArray())}});
+     }},
+    {"open", 1, AnyCount, [](const Call& c, const Done& done) { done(open(c.words[1], rest(c.line, 2))); }},
+    {"event", 1, 1, [](const Call& c, const Done& done) { done(appEvent(c.words[1])); }},
+    {"alert", 0, 0, [](const Call&, const Done& done) { done(alert()); }},
+    {"alert-press", 1, 1, [](const Call& c, const Done& done) { done(alertPress(c.words[1])); }},
+    {"opened", 0, 0,
+     [](const Call&, const Done& done) {
+         done({{"ok", true}, {"urls", QJsonArray::fromStringList(native::openedUrls())}});
+     }},
+    {"shot", 0, AnyCount, [](const Call& c, const Done& done) { done(shot(rest(c.line, 1))); }},
+    {"quit", 0, 0, [](const Call&, const Done& done) { done(ok()); }},
+};
+
 } // namespace
 
 void execute(const QString& line, Done done)
 {
     const QStringList words = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    const QString cmd = words.value(0);
-    double v[5];
-    if (cmd == QLatin1String("screen") && words.size() == 1)
-        return done({{"ok", true}, {"screen", nameOrNull(scenes::currentName())},
-                     {"overlay", nameOrNull(scenes::overlayName())}});
-    if (cmd == QLatin1String("scene") && words.size() == 1)
-        return done(sceneListing());
-    if (cmd == QLatin1String("texts") && words.size() == 1)
-        return done(textsListing());
-    if (cmd == QLatin1String("tap"))
-        return done(toNumbers(words, 1, 2, v) ? tap(v[0], v[1]) : fail(QStringLiteral("usage: tap X Y")));
-    if (cmd == QLatin1String("press"))
-        return done(press(rest(line, 1)));
-    if (cmd == QLatin1String("drag")) {
-        if (!toNumbers(words, 1, 5, v) || v[4] < 0 || v[4] > MaxWaitMs)
-            return done(fail(QStringLiteral("usage: drag X1 Y1 X2 Y2 MS")));
-        return drag(v, done);
+    const QString name = words.value(0);
+    for (const Command& command : Commands) {
+        if (name != QLatin1String(command.name))
+            continue;
+        const int args = int(words.size()) - 1;
+        if (args < command.minArgs || (command.maxArgs != AnyCount && args > command.maxArgs))
+            return done(fail(QStringLiteral("bad arguments for ") + name));
+        return command.run({line, words}, done);
     }
-    if (cmd == QLatin1String("wait")) {
-        if (!toNumbers(words, 1, 1, v) || v[0] < 0 || v[0] > MaxWaitMs)
-            return done(fail(QStringLiteral("usage: wait MS")));
-        QTimer::singleShot(int(v[0]), [done] { done(ok()); });
-        return;
-    }
-    if (cmd == QLatin1String("global") && words.size() == 2)
-        return done(global(words[1]));
-    if (cmd == QLatin1String("set") && words.size() >= 3)
-        return done(setGlobal(words[1], rest(line, 2)));
-    if (cmd == QLatin1String("settings") && words.size() == 1)
-        return done({{"ok", true}, {"value", settingsRecord() ? settingsRecord()() : QJsonValue(QJsonArray())}});
-    if (cmd == QLatin1String("open") && words.size() >= 2)
-        return done(open(words[1], rest(line, 2)));
-    if (cmd == QLatin1String("event") && words.size() == 2)
-        return done(appEvent(words[1]));
-    if (cmd == QLatin1String("alert") && words.size() == 1)
-        return done(alert());
-    if (cmd == QLatin1String("alert-press") && words.size() == 2)
-        return done(alertPress(words[1]));
-    if (cmd == QLatin1String("opened") && words.size() == 1)
-        return done({{"ok", true}, {"urls", QJsonArray::fromStringList(native::openedUrls())}});
-    if (cmd == QLatin1String("shot"))
-        return done(shot(rest(line, 1)));
-    if (cmd == QLatin1String("quit") && words.size() == 1)
-        return done(ok());
-    static const QStringList known{"screen", "scene", "texts", "global", "set", "settings", "open",
-                                   "event", "alert", "alert-press", "opened", "quit"};
-    done(fail(known.contains(cmd) ? QStringLiteral("bad arguments for ") + cmd
-                                  : QStringLiteral("unknown command")));
+    done(fail(QStringLiteral("unknown command")));
 }
 
 void setGlobalLookup(std::function<const Global*(const QString&)> find)

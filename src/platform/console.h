@@ -1,5 +1,7 @@
 #pragma once
-// The app's console: one line per call on standard error, unbuffered.
+// The app's console: one line per call on standard error, unbuffered. The
+// function console() is global, so its sink and capture live in the namespace
+// consolelog, which cannot take the file's name.
 #include <QString>
 #include <functional>
 

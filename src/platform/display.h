@@ -13,6 +13,7 @@
 #include <QString>
 #include <QVector>
 #include <functional>
+#include <optional>
 
 namespace display {
 
@@ -292,6 +293,14 @@ Polygon* newPolygon(Group* parent, double x, double y, const QVector<QPointF>& v
 Image* newImage(Group* parent, const QString& path, double x, double y, double w = 0, double h = 0);
 Image* newImageFromSheet(Group* parent, const ImageSheet& sheet, int frame, double x, double y,
                          double w = 0, double h = 0);
+// Image sheets cut out of one image under the resource dir. Nothing when the
+// image cannot be read or a frame does not lie inside it; only the image's
+// header is read here.
+// `count` frames side by side, each the image's width / count wide and its
+// full height.
+std::optional<ImageSheet> imageSheetOfRow(const QString& path, int count);
+// The given frame rectangles, in the image's pixels.
+std::optional<ImageSheet> imageSheetOfFrames(const QString& path, const QVector<QRect>& frames);
 Text* newText(Group* parent, const QString& text, double x, double y, const QString& font,
               double size, double wrapWidth = 0, Align align = Align::Center);
 

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
 #include <QSet>
@@ -47,6 +48,30 @@ const Picture& picture(const QString& path)
 }
 
 } // namespace
+
+std::optional<ImageSheet> imageSheetOfFrames(const QString& path, const QVector<QRect>& frames)
+{
+    const QSize size = QImageReader(storage::pathFor(path, storage::Base::Resources)).size();
+    if (!size.isValid() || frames.isEmpty())
+        return std::nullopt;
+    const QRect whole(QPoint(0, 0), size);
+    for (const QRect& frame : frames)
+        if (frame.isEmpty() || !whole.contains(frame))
+            return std::nullopt;
+    return ImageSheet{path, frames};
+}
+
+std::optional<ImageSheet> imageSheetOfRow(const QString& path, int count)
+{
+    const QSize size = QImageReader(storage::pathFor(path, storage::Base::Resources)).size();
+    if (!size.isValid() || count < 1 || size.width() < count)
+        return std::nullopt;
+    const int w = size.width() / count;
+    QVector<QRect> frames;
+    for (int i = 0; i < count; ++i)
+        frames.append(QRect(i * w, 0, w, size.height()));
+    return ImageSheet{path, frames};
+}
 
 bool Image::load(const QString& resourcePath)
 {

@@ -74,7 +74,7 @@ bool isTransportError(QNetworkReply* reply)
         return true;
     const bool contentError = e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError;
     const bool serverError = e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError;
-    // Qt files 400 Bad Request (a refused move) under the protocol errors.
+    // Qt's name for a 400 answer (the token endpoint's refusal among them).
     const bool badRequest = e == QNetworkReply::ProtocolInvalidOperationError;
     return !(contentError || serverError || badRequest);
 }
@@ -114,6 +114,15 @@ QNetworkReply* send(const QString& method, const QNetworkRequest& request, const
         return manager().deleteResource(request);
     // A custom verb keeps Qt from adding a Content-Type of its own to a POST.
     return manager().sendCustomRequest(request, method.toLatin1(), body);
+}
+
+// Aborts a reply without calling our handlers (they take the reply as their
+// context). Qt's own connections stay: through them the abort reaches the
+// transfer, so the connection closes and the server sees the request end.
+void stopReply(QNetworkReply* reply)
+{
+    QObject::disconnect(reply, nullptr, reply, nullptr);
+    reply->abort();
 }
 
 // Removes the job before its listener runs, so the listener may start or cancel
@@ -177,8 +186,7 @@ bool drain(Handle handle)
         AnswerEvent failed;
         failed.isError = true;
         failed.response = QStringLiteral("Cannot write %1: %2").arg(job->partial->fileName(), job->partial->errorString());
-        job->reply->disconnect(job->reply); // ours only: Qt's own abort path must stay
-        job->reply->abort();
+        stopReply(job->reply);
         finishWith(handle, failed);
         return false;
     }
@@ -306,12 +314,9 @@ void cancel(Handle handle)
     Job job = std::move(it->second);
     jobs().erase(it);
     if (job.reply) {
-        // Only our handlers (their context is the reply): a reply cut off from
-        // Qt's own connections would abort without closing the socket.
-        job.reply->disconnect(job.reply);
-        job.reply->abort();
+        stopReply(job.reply);
         job.reply->deleteLater();
-        }
+    }
     if (job.partial) {
         job.partial->close();
         QFile::remove(job.partial->fileName());

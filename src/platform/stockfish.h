@@ -6,6 +6,9 @@
 
 namespace stockfish {
 
+// The name of the app-wide event that carries each answer, and its "name" field.
+inline constexpr const char* AnswerEvent = "stockfish";
+
 // Queues a request and returns at once. Skill 1 to 20 (clamped to the engine's
 // 0..20), think time in whole seconds, command "position fen " and a FEN of 3
 // to 6 fields. Exactly one app-wide "stockfish" event {name, bestMove} answers

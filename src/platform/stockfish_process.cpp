@@ -1,7 +1,7 @@
 #include "stockfish_process.h"
 
+#include "appevents.h"
 #include "console.h"
-#include "events.h"
 #include "uci.h"
 
 #include <QJsonObject>
@@ -216,8 +216,8 @@ void EngineDriver::answerFront(const QString& move)
     m_answering = true;
     QMetaObject::invokeMethod(this, [this, move] {
         m_answering = false;
-        appevents::dispatch(QStringLiteral("stockfish"),
-                            QJsonObject{{"name", QStringLiteral("stockfish")}, {"bestMove", move}});
+        const QString name = QString::fromLatin1(AnswerEvent);
+        appevents::dispatch(name, QJsonObject{{"name", name}, {"bestMove", move}});
         pump();
     }, Qt::QueuedConnection);
 }

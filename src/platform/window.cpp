@@ -1,8 +1,8 @@
 #include "window.h"
 
+#include "appevents.h"
 #include "config.h"
 #include "display.h"
-#include "events.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -125,10 +125,10 @@ TEST_F(Boards, FedCastlingMovesKingAndRookInBothOrientations)
         EXPECT_TRUE(isKingCode(b->piece[row.kingTo].f));
         EXPECT_TRUE(isRookCode(b->piece[row.rookTo].f));
         EXPECT_TRUE(b->piece[row.kingFrom].empty() && b->piece[row.rookFrom].empty());
-        auto rookSlide = boardmotion::slideOf(b->pieceImage(row.rookTo));
+        auto rookSlide = gamemotion::slideOf(b->pieceImage(row.rookTo));
         ASSERT_TRUE(rookSlide);
         EXPECT_EQ(rookSlide->timeMs, 40);
-        EXPECT_EQ(rookSlide->curve, boardmotion::Curve::OutSine);
+        EXPECT_EQ(rookSlide->curve, gamemotion::Curve::OutSine);
         MakeEngineMove(QLatin1String(row.move));
         list += QStringLiteral(" ") + QLatin1String(row.move);
         OfflineMovesHH = list;
@@ -152,7 +152,7 @@ TEST_F(Boards, PromotionByTapIsAQueenAndFedUnderPromotionIsNamed)
     b->onPieceTap(sq(b, "a8"));
     EXPECT_EQ(reports.last(), "a7a8q");
     EXPECT_EQ(b->piece[sq(b, "a8")].f, 11);
-    EXPECT_FALSE(boardmotion::slideOf(b->pieceImage(sq(b, "a8")))); // placed at once
+    EXPECT_FALSE(gamemotion::slideOf(b->pieceImage(sq(b, "a8")))); // placed at once
     b->hasMove("a2a1n");
     EXPECT_EQ(b->piece[sq(b, "a1")].f, 3);
     EXPECT_EQ(reports.last(), "a2a1n");
@@ -252,7 +252,7 @@ TEST_F(Boards, TakeBackDuringASlideLeavesAConsistentBoard)
     MakeEngineMove("d1h5");
     OfflineMoves += " d1h5";
     feed(b, OfflineMoves, {"g7g6"});
-    ASSERT_TRUE(boardmotion::runningCount() > 0);
+    ASSERT_TRUE(gamemotion::runningCount() > 0);
     b->undoMove();
     ASSERT_TRUE(slidesDone());
     EXPECT_EQ(b->placement(), enginePlacement());
@@ -276,11 +276,11 @@ TEST_F(Boards, SlideTimesOfEachBoard)
         if (QLatin1String(row.move) == QLatin1String("e7e5"))
             b->hasMove("e2e4");
         b->hasMove(QLatin1String(row.move));
-        auto s = boardmotion::slideOf(b->pieceImage(sq(b, row.move + 2)));
+        auto s = gamemotion::slideOf(b->pieceImage(sq(b, row.move + 2)));
         ASSERT_TRUE(s) << row.move;
         EXPECT_EQ(s->timeMs, row.ms);
-        EXPECT_EQ(s->curve, boardmotion::Curve::InOutCirc);
-        EXPECT_EQ(b->handImage() && boardmotion::slideOf(b->handImage()).has_value(), row.hand);
+        EXPECT_EQ(s->curve, gamemotion::Curve::InOutCirc);
+        EXPECT_EQ(b->handImage() && gamemotion::slideOf(b->handImage()).has_value(), row.hand);
         ASSERT_TRUE(slidesDone());
         EXPECT_DOUBLE_EQ(b->pieceImage(sq(b, row.move + 2))->y(), b->centreY(sq(b, row.move + 2)));
         b->removeSelf();
@@ -289,11 +289,11 @@ TEST_F(Boards, SlideTimesOfEachBoard)
     b->hasMove("e2e4");
     slidesDone();
     b->undoMove();
-    auto back = boardmotion::slideOf(b->pieceImage(sq(b, "e2")));
+    auto back = gamemotion::slideOf(b->pieceImage(sq(b, "e2")));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->timeMs, 200);
-    EXPECT_NEAR(boardmotion::curveAt(boardmotion::Curve::InOutCirc, 0.5), 0.5, 1e-12);
-    EXPECT_NEAR(boardmotion::curveAt(boardmotion::Curve::OutSine, 0.5), std::sin(M_PI / 4), 1e-12);
+    EXPECT_NEAR(gamemotion::curveAt(gamemotion::Curve::InOutCirc, 0.5), 0.5, 1e-12);
+    EXPECT_NEAR(gamemotion::curveAt(gamemotion::Curve::OutSine, 0.5), std::sin(M_PI / 4), 1e-12);
 }
 
 TEST_F(Boards, GameBoardReportsOnlyTheBottomColourAndIgnoresEchoes)

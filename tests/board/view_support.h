@@ -61,5 +61,5 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20
 
 inline bool slidesDone()
 {
-    return waitUntil([] { return boardmotion::runningCount() == 0; });
+    return waitUntil([] { return gamemotion::runningCount() == 0; });
 }

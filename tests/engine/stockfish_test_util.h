@@ -1,7 +1,7 @@
 #pragma once
 // Shared by the Stockfish module tests: answer recording and event-loop waits.
+#include "appevents.h"
 #include "console.h"
-#include "events.h"
 #include "stockfish.h"
 
 #include <QCoreApplication>

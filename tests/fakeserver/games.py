@@ -321,12 +321,57 @@ def finish(handler, how="clean"):
         pass
 
 
+def pause(handler, seconds):
+    """Waits, but gives up with ConnectionAbortedError once the client has gone."""
+    deadline = time.time() + seconds
+    while time.time() < deadline:
+        if client_gone(handler):
+            raise ConnectionAbortedError("the client closed the connection")
+        time.sleep(min(POLL_S, max(0.0, deadline - time.time())))
+
+
 def send_lines(handler, lines):
     """Writes scripted lines: text or JSON values, or {"data", "delayMs"}."""
     for item in lines:
         if isinstance(item, dict) and "data" in item:
             if item.get("delayMs"):
-                time.sleep(item["delayMs"] / 1000)
+                pause(handler, item["delayMs"] / 1000)
             write_chunk(handler, line_text(item["data"]))
         else:
             write_chunk(handler, line_text(item))
+
+
+def hold(handler, follower, cond, keep_alive_s, gone):
+    """Writes what a held stream's follower gets until it is ended or the
+    client goes, with a keep-alive line after keep_alive_s idle; gone() runs
+    at the end either way. cond guards the follower (a Condition on LOCK)."""
+    last = time.time()
+    try:
+        while True:
+            if getattr(follower, "stall_until", 0) > time.time():
+                # A stalled link (game/stall): nothing, not even keep-alive lines.
+                if client_gone(handler):
+                    return None
+                time.sleep(POLL_S)
+                last = time.time()
+                continue
+            with cond:
+                if not follower.queue and follower.end is None:
+                    cond.wait(timeout=POLL_S)
+                items, follower.queue = follower.queue, []
+                end = follower.end
+            for item in items:
+                write_chunk(handler, line_text(item))
+                last = time.time()
+            if end:
+                return finish(handler, end)
+            if client_gone(handler):
+                return None
+            if time.time() - last >= keep_alive_s:
+                write_chunk(handler, "\n")
+                last = time.time()
+    except OSError:  # the client went first
+        return None
+    finally:
+        handler.close_connection = True
+        gone()

@@ -26,8 +26,6 @@ Control (POST /_control/NAME, JSON body; unknown ids answer {"ok": false}):
   game/end     {"id", "how": "clean" | "drop"}: ends the open streams
 """
 
-import time
-
 import fixtures
 import games
 from routes import control, on_reset, route
@@ -47,42 +45,20 @@ def follow(handler, game):
         if script.get("splitMs"):
             half = len(full) // 2
             games.write_chunk(handler, full[:half])
-            time.sleep(script["splitMs"] / 1000)
+            games.pause(handler, script["splitMs"] / 1000)
             games.write_chunk(handler, full[half:])
         else:
             games.write_chunk(handler, full)
         games.send_lines(handler, script.get("after", []))
-        if script.get("end") or not running:
-            return games.finish(handler, script.get("end", "clean"))
-        last_write = time.time()
-        while True:
-            if getattr(follower, "stall_until", 0) > time.time():
-                # A stalled link: nothing, not even keep-alive lines.
-                if games.client_gone(handler):
-                    return None
-                time.sleep(games.POLL_S)
-                last_write = time.time()
-                continue
-            with game.cond:
-                if not follower.queue and follower.end is None:
-                    game.cond.wait(timeout=games.POLL_S)
-                items, follower.queue = follower.queue, []
-                end = follower.end
-            for item in items:
-                games.write_chunk(handler, games.line_text(item))
-                last_write = time.time()
-            if end:
-                return games.finish(handler, end)
-            if games.client_gone(handler):
-                return None
-            if time.time() - last_write >= KEEP_ALIVE_S:
-                games.write_chunk(handler, "\n")
-                last_write = time.time()
     except OSError:  # the client went first
-        return None
-    finally:
         handler.close_connection = True
         game.detach(follower)
+        return None
+    if script.get("end") or not running:
+        handler.close_connection = True
+        game.detach(follower)
+        return games.finish(handler, script.get("end", "clean"))
+    return games.hold(handler, follower, game.cond, KEEP_ALIVE_S, lambda: game.detach(follower))
 
 
 @route("GET", r"/api/board/game/stream/([A-Za-z0-9]+)")

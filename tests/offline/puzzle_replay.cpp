@@ -10,7 +10,7 @@ namespace puzzlereplay {
 
 QString replayOnEngine(const QString& fen, const QString& moves)
 {
-    const QStringList solution = puzzlerules::splitSolution(moves);
+    const QStringList solution = puzzlesrules::splitSolution(moves);
     if (solution.isEmpty())
         return QStringLiteral("no moves");
     UnmakeEngineMoves.clear();
@@ -33,8 +33,8 @@ QString replayOnEngine(const QString& fen, const QString& moves)
 
 QString replayOnBoard(const QString& fen, const QString& moves)
 {
-    const QStringList solution = puzzlerules::splitSolution(moves);
-    const bool white = puzzlerules::userPlaysWhite(fen);
+    const QStringList solution = puzzlesrules::splitSolution(moves);
+    const bool white = puzzlesrules::userPlaysWhite(fen);
     BoardModel board;
     board.setUp(placementToCodes(fen, white), white);
     board.applyFenRights(fen);
@@ -59,7 +59,7 @@ QString replayOnBoard(const QString& fen, const QString& moves)
 
 bool userUnderpromotes(const QString& moves)
 {
-    const QStringList solution = puzzlerules::splitSolution(moves);
+    const QStringList solution = puzzlesrules::splitSolution(moves);
     for (int i = 1; i < solution.size(); i += 2) {
         if (solution[i].size() == 5 && solution[i].at(4) != QLatin1Char('q'))
             return true;

@@ -25,7 +25,7 @@ QString sourceDatabase()
     return other.isEmpty() ? QStringLiteral(QUENNET_SOURCE_DIR "/resources/Scene/puzzles.db") : other;
 }
 // Offsets 0 to PuzzleTotal: the first row is never served.
-constexpr int DatabaseRows = puzzlerules::PuzzleTotal + 1;
+constexpr int DatabaseRows = puzzlesrules::PuzzleTotal + 1;
 constexpr int MaxReportedFaults = 20;
 
 struct Row {
@@ -120,7 +120,7 @@ TEST(PuzzleReplay, EveryRowOfTheDatabase)
     for (int i = 0; i < int(all.size()); ++i) {
         const Row& r = all[size_t(i)];
         ++themes[r.themes];
-        const int length = int(puzzlerules::splitSolution(r.moves).size());
+        const int length = int(puzzlesrules::splitSolution(r.moves).size());
         const int expected = expectedLength(r.themes);
         if (expected == 0)
             fault(i, QStringLiteral("theme %1 is not a mate in N").arg(r.themes));

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-using namespace puzzlerules;
+using namespace puzzlesrules;
 
 TEST(PuzzleTexts, HeaderScoreThemeAndProgress)
 {

@@ -96,7 +96,7 @@ TEST_F(HttpTest, RequestsGoOutByteForByte)
 
 TEST_F(HttpTest, HttpErrorsAreAnswersWithTheirBodies)
 {
-    for (int status : {401, 404, 429, 500}) {
+    for (int status : {400, 401, 404, 429, 500}) {
         SCOPED_TRACE(status);
         server->script("GET", "/api/account", {QJsonObject{{"status", status}, {"body", obj(R"({"error":"nope"})")}}});
         Collected got;

@@ -260,11 +260,15 @@ TEST(MenuEnd, WaysOutOfAFinishedGame)
             return g.app.screen() == row.screen ||
                    g.app.stderrText().contains(QString("Unknown screen \"%1\"").arg(row.screen));
         }, 5000));
-        EXPECT_EQ(g.app.global("Replay").toBool(), row.replay);
-        EXPECT_EQ(g.app.global("AiGame").toBool(), row.aiGame);
-        if (row.replay && g.app.screen() == "seek") {
-            EXPECT_TRUE(waitUntil([&] { return g.app.stderrText().contains("SEEK Replay"); }, 5000));
+        // The lobby takes Replay at once ("SEEK Replay") and keeps AiGame for its search.
+        if (row.replay) {
+            EXPECT_TRUE(g.app.waitFor("screen", [&](const QJsonObject&) {
+                return g.app.stderrText().contains("SEEK Replay");
+            }, 5000));
+        } else {
+            EXPECT_FALSE(g.app.global("Replay").toBool());
         }
+        EXPECT_EQ(g.app.global("AiGame").toBool(), row.aiGame);
         EXPECT_EQ(g.app.quit(), 0);
     }
 }

@@ -1,9 +1,9 @@
 // A small app of test screens driven by the real automation driver, for the
 // automation contract's end-to-end tests.
 #include "app.h"
+#include "appevents.h"
 #include "automation.h"
 #include "display.h"
-#include "events.h"
 #include "native.h"
 #include "scenes.h"
 #include "widgets.h"

@@ -1,6 +1,11 @@
 #include "app_driver.h"
 
+#include "secret_audit.h"
+
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QThread>
@@ -19,6 +24,32 @@ AppDriver::~AppDriver()
 {
     if (isRunning())
         kill();
+    keepForAudit();
+}
+
+namespace {
+// Larger documents files are collections unpacked from the resources, never
+// written from what the server sent.
+constexpr qint64 AuditedFileLimit = 4 << 20;
+} // namespace
+
+// Everything this app wrote (answers, console, documents files) is searched
+// for the sign-in secrets handed out so far; the verdict stays for the suite.
+void AppDriver::keepForAudit()
+{
+    if (secretaudit::folder().isEmpty() || !m_proc)
+        return;
+    m_out += m_proc->readAllStandardOutput();
+    m_stderr += QString::fromUtf8(m_proc->readAllStandardError());
+    QList<secretaudit::Place> places{{QStringLiteral("automation answers or standard output"), m_answers + m_out},
+                                     {QStringLiteral("standard error"), m_stderr.toUtf8()},
+                                     {QStringLiteral("an earlier run's output"), m_earlier}};
+    for (const QFileInfo& file : QDir(m_docs).entryInfoList(QDir::Files)) {
+        QFile f(file.filePath());
+        if (file.size() <= AuditedFileLimit && f.open(QIODevice::ReadOnly))
+            places.append({QStringLiteral("documents file ") + file.fileName(), f.readAll()});
+    }
+    secretaudit::recordRun(secretaudit::findLeaks(places));
 }
 
 QString AppDriver::binaryPath() { return QStringLiteral(QUENNET_BINARY_DIR "/quennet"); }
@@ -27,6 +58,9 @@ QString AppDriver::resourcesPath() { return QStringLiteral(QUENNET_RESOURCES_DIR
 
 bool AppDriver::start(const QStringList& extraArgs)
 {
+    if (m_proc) // an earlier run of this driver: keep what it wrote
+        m_earlier += m_answers + m_out + "\n" + m_stderr.toUtf8() + "\n";
+    m_answers.clear();
     m_proc = std::make_unique<QProcess>();
     m_out.clear();
     m_stderr.clear();
@@ -42,7 +76,7 @@ bool AppDriver::start(const QStringList& extraArgs)
     m_proc->setProcessEnvironment(env);
     QObject::connect(m_proc.get(), &QProcess::readyReadStandardError, m_proc.get(),
                      [this] { m_stderr += QString::fromUtf8(m_proc->readAllStandardError()); });
-    m_proc->start(binaryPath(), args);
+    m_proc->start(m_binary.isEmpty() ? binaryPath() : m_binary, args);
     return m_proc->waitForStarted(10000);
 }
 
@@ -65,6 +99,7 @@ QJsonObject AppDriver::send(const QString& command, int timeoutMs)
     }
     const int nl = m_out.indexOf('\n');
     const QByteArray line = m_out.left(nl);
+    m_answers += m_out.left(nl + 1);
     m_out.remove(0, nl + 1);
     const QJsonDocument doc = QJsonDocument::fromJson(line);
     if (!doc.isObject())

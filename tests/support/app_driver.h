@@ -40,8 +40,15 @@ public:
 
     static QString binaryPath();
     static QString resourcesPath();
+    // Runs another copy of the binary (e.g. one without its plugins).
+    void setBinary(const QString& path) { m_binary = path; }
 
 private:
+    void keepForAudit();
+
+    QString m_binary;
+    QByteArray m_answers; // every answer line, for the secrets audit
+    QByteArray m_earlier; // what earlier runs of this driver wrote
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_docs;
     std::unique_ptr<QProcess> m_proc;

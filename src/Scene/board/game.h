@@ -6,17 +6,18 @@
 // Use from a host screen:
 //   BoardOptions o;
 //   o.white = OfflineAiSide == "white";           // white drawn at the bottom
-//   o.width = config::safeWidth() / 8;            // one square
+//   o.width = config::squareUnit();               // one square
 //   o.marginX = config::safeX();
 //   o.marginY = config::CenterY - 4.5 * o.width;
 //   o.fonts = {display::SystemFont, display::SystemFontBold}; // labels: the second
 //   BoardView* board = game::newBoard(view, [](const BoardStatus& s) {
 //       if (!s.move.isEmpty()) { /* the user's move: MakeEngineMove, store... */ }
 //   }, o);
-//   board->hasPastMove("e2e4");   // replay a stored move: placed at once, not reported
+//   board->replayMoves(stored, [](const QString& m) { return MakeEngineMove(m); }); // a stored game
+//   board->hasPastMove("e2e4");   // one stored move: placed at once, not reported
 //   board->hasMove("e7e5");       // the other side's move: animated
 //   if (board->lastId > 0 && board->piece[board->lastId].piece)
-//       board->piece[board->lastId].piece->checkLocations(*board); // after a replay
+//       board->piece[board->lastId].piece->checkLocations(*board); // after hasPastMove alone
 //   board->undoMove();            // game: two half-moves (also OfflineMoves and the engine)
 //   board->player.finishGame = true; // taps are ignored from now on
 // The squares are centred on the content centre whatever the margins. The
@@ -64,6 +65,11 @@ public:
     // Places a stored move at once; not reported, no check mark, no sound.
     // Ignored when equal to lastMove. Sets lastId.
     void hasPastMove(const QString& text);
+    // Replays a stored game: each move that `play` accepts (the host makes it
+    // on the engine there) is placed at once as by hasPastMove, up to the
+    // first it refuses; then the check mark, and the variant's final state
+    // set once without animation. Returns the number of moves placed.
+    int replayMoves(const QStringList& stored, const std::function<bool(const QString&)>& play);
     // Takes back the board's half-moves (two here; one on the other boards).
     void undoMove();
 
@@ -124,6 +130,8 @@ protected:
     virtual bool keepsTopMove() const { return false; } // myMove also for top-side moves
     virtual void afterSlide(int serial, int to);
     virtual void afterPastMove() {}
+    virtual void afterReplay() {}
+    bool replaying() const { return m_replaying; }
     virtual QString imageName(int code) const;
     virtual CodeMatrix startPosition() const { return startCodes(white); }
     virtual void setUpRights() {}
@@ -131,6 +139,8 @@ protected:
     // The stored move list and the engine after one half-move is taken back;
     // `wasOnly`: it was the only one on the stack.
     virtual void afterTakeBack(bool wasOnly);
+    // The slot whose stored move list the take-back shortens.
+    virtual Slot storedMovesSlot() const { return Slot::OfflineMoves; }
     virtual void markCheckAfterUndo(int rememberedFrom);
 
     display::Image* newPieceImage(int code, double x, double y);
@@ -158,6 +168,7 @@ private:
     int m_premoveId = 0;
     QString m_promotionLetter;
     int m_serial = 0;
+    bool m_replaying = false;
 };
 
 namespace game {

@@ -3,12 +3,12 @@
 #include "chessengine_brask.h"
 #include "globals.h"
 #include "game_motion.h"
+#include "transition.h"
 
 namespace {
 
 constexpr int SlideMs = 50;
 constexpr int TurnMs = 300;
-constexpr int OfflineMovesHHSlot = 18;
 
 } // namespace
 
@@ -48,15 +48,15 @@ void BoardViewHH::afterSlide(int serial, int to)
 
 void BoardViewHH::afterPastMove()
 {
-    if (AutoRotate == 1)
+    // A replay turns the pieces once, at its end.
+    if (AutoRotate == 1 && !replaying())
         flip();
 }
 
-void BoardViewHH::afterTakeBack(bool wasOnly)
+void BoardViewHH::afterReplay()
 {
-    changeSetting(OfflineMovesHHSlot, wasOnly ? QString() : game::cutLastMove(OfflineMovesHH));
-    if (!UnmakeEngineMoves.isEmpty())
-        UnmakeEngineMove();
+    if (AutoRotate == 1)
+        turnAllAtOnce(sideToMoveDegrees());
 }
 
 void BoardViewHH::markCheckAfterUndo(int rememberedFrom)
@@ -84,13 +84,28 @@ void BoardViewHH::turnAll(double degrees)
 {
     for (int id = 1; id <= 64; ++id) {
         if (auto* img = pieceImage(id))
-            boardmotion::turn(img, degrees, TurnMs);
+            gamemotion::turn(img, degrees, TurnMs);
     }
+}
+
+void BoardViewHH::turnAllAtOnce(double degrees)
+{
+    for (int id = 1; id <= 64; ++id) {
+        if (auto* img = pieceImage(id)) {
+            transition::cancel(img); // a turn still running would undo this one
+            img->setRotation(degrees);
+        }
+    }
+}
+
+double BoardViewHH::sideToMoveDegrees() const
+{
+    return player.current ? 0 : 180;
 }
 
 void BoardViewHH::flip()
 {
-    turnAll(player.current ? 0 : 180);
+    turnAll(sideToMoveDegrees());
 }
 
 void BoardViewHH::flipDown()

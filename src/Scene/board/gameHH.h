@@ -28,13 +28,16 @@ protected:
     bool keepsTopMove() const override { return true; }
     void afterSlide(int serial, int to) override;
     void afterPastMove() override;
+    void afterReplay() override;
     QString imageName(int code) const override;
     int undoHalfMoves() const override { return 1; }
-    void afterTakeBack(bool wasOnly) override;
+    Slot storedMovesSlot() const override { return Slot::OfflineMovesHH; }
     void markCheckAfterUndo(int rememberedFrom) override;
 
 private:
     void turnAll(double degrees);
+    void turnAllAtOnce(double degrees);
+    double sideToMoveDegrees() const; // the turn toward the side to move
     bool m_upsideDownTop = false; // the image table of this moment
 };
 

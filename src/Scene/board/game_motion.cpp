@@ -10,7 +10,7 @@
 #include <list>
 #include <numbers>
 
-namespace boardmotion {
+namespace gamemotion {
 namespace {
 
 struct Running {
@@ -125,9 +125,9 @@ int runningCount()
     return n;
 }
 
-} // namespace boardmotion
+} // namespace gamemotion
 
-namespace boardmotion {
+namespace gamemotion {
 
 void fade(display::DisplayObject* obj, double alpha, int timeMs)
 {
@@ -146,4 +146,4 @@ void turn(display::DisplayObject* obj, double degrees, int timeMs)
     transition::to(obj, std::move(p));
 }
 
-} // namespace boardmotion
+} // namespace gamemotion

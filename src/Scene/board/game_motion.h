@@ -8,7 +8,7 @@
 
 namespace display { class DisplayObject; }
 
-namespace boardmotion {
+namespace gamemotion {
 
 enum class Curve { Linear, InOutCirc, OutSine };
 
@@ -35,4 +35,4 @@ int runningCount();
 void fade(display::DisplayObject* obj, double alpha, int timeMs);
 void turn(display::DisplayObject* obj, double degrees, int timeMs);
 
-} // namespace boardmotion
+} // namespace gamemotion

@@ -95,7 +95,7 @@ void BoardView::locationMove(int to)
     if (auto* img = m_image[to].data()) {
         img->setPosition(centreX(from), centreY(from));
         QPointer<BoardView> self(this);
-        boardmotion::slide(img, centreX(to), centreY(to), timeMs, boardmotion::Curve::InOutCirc, [self, serial, to] {
+        gamemotion::slide(img, centreX(to), centreY(to), timeMs, gamemotion::Curve::InOutCirc, [self, serial, to] {
             if (self)
                 self->afterSlide(serial, to);
         });
@@ -152,8 +152,8 @@ void BoardView::playMoveImages(const MoveChange& change, bool animated)
         m_image[change.rookFrom] = nullptr;
         auto* rook = newPieceImage(piece[change.rookTo].f, centreX(change.rookFrom), centreY(change.rookFrom));
         m_image[change.rookTo] = rook;
-        boardmotion::slide(rook, centreX(change.rookTo), centreY(change.rookTo), animated ? RookSlideMs : 0,
-                           boardmotion::Curve::OutSine);
+        gamemotion::slide(rook, centreX(change.rookTo), centreY(change.rookTo), animated ? RookSlideMs : 0,
+                          gamemotion::Curve::OutSine);
     }
     spaceColorize(change.from);
     spaceColorize(change.to);
@@ -166,11 +166,11 @@ void BoardView::slideHand(int from, int to, int timeMs)
     const double half = m_options.width / 2;
     m_hand->setPosition(centreX(from) - half, centreY(from) - half);
     m_hand->toFront();
-    boardmotion::fade(m_hand, 1, HandFadeInMs);
+    gamemotion::fade(m_hand, 1, HandFadeInMs);
     QPointer<display::Image> hand = m_hand;
-    boardmotion::slide(m_hand, centreX(to) - half, centreY(to) - half, timeMs, boardmotion::Curve::InOutCirc, [hand] {
+    gamemotion::slide(m_hand, centreX(to) - half, centreY(to) - half, timeMs, gamemotion::Curve::InOutCirc, [hand] {
         if (hand)
-            boardmotion::fade(hand, 0, HandFadeOutMs);
+            gamemotion::fade(hand, 0, HandFadeOutMs);
     });
 }
 
@@ -223,4 +223,20 @@ void BoardView::hasPastMove(const QString& text)
     if (text == lastMove)
         return;
     playFed(text, true);
+}
+
+int BoardView::replayMoves(const QStringList& stored, const std::function<bool(const QString&)>& play)
+{
+    int played = 0;
+    m_replaying = true;
+    for (const QString& move : stored) {
+        if (!play(move))
+            break;
+        hasPastMove(move);
+        ++played;
+    }
+    m_replaying = false;
+    markCheckOf(lastId);
+    afterReplay();
+    return played;
 }

@@ -9,7 +9,6 @@ namespace {
 
 constexpr int UndoSlideMs = 200;
 constexpr int FadeInMs = 200;
-constexpr int OfflineMovesSlot = 15;
 
 } // namespace
 
@@ -46,11 +45,11 @@ void BoardView::takeBackOne()
     }
     auto* mover = newPieceImage(piece[change->from].f, centreX(change->to), centreY(change->to));
     m_image[change->from] = mover;
-    boardmotion::slide(mover, centreX(change->from), centreY(change->from), UndoSlideMs, boardmotion::Curve::InOutCirc);
+    gamemotion::slide(mover, centreX(change->from), centreY(change->from), UndoSlideMs, gamemotion::Curve::InOutCirc);
     if (change->capturedBack) {
         auto* back = newPieceImage(piece[change->to].f, centreX(change->to), centreY(change->to));
         back->setAlpha(0);
-        boardmotion::fade(back, 1, FadeInMs);
+        gamemotion::fade(back, 1, FadeInMs);
         m_image[change->to] = back;
     }
     if (change->from2) {
@@ -75,7 +74,9 @@ void BoardView::takeBackOne()
 
 void BoardView::afterTakeBack(bool wasOnly)
 {
-    changeSetting(OfflineMovesSlot, wasOnly ? QString() : game::cutLastMove(OfflineMoves));
+    const Slot slot = storedMovesSlot();
+    const QString& stored = *slotRow(slot).textGlobal;
+    changeSetting(slot, wasOnly ? QString() : game::cutLastMove(stored));
     if (!UnmakeEngineMoves.isEmpty())
         UnmakeEngineMove();
 }

@@ -13,8 +13,6 @@ QList<TextRow> arrayText;
 
 namespace {
 
-constexpr int LangSlot = 8;
-
 using TextField = QString TextRow::*;
 
 // The field of a language code; nullptr for anything but the 11 codes.
@@ -79,11 +77,11 @@ void langText()
     console(QStringLiteral("Device locale: ") + localeLanguage);
 
     // Missing, null, "" or a value of the wrong type all read as an empty text.
-    if (settingsSlot(LangSlot).toString().isEmpty()) {
-        setSettingsSlot(LangSlot, chooseLanguage(uiLanguage, localeLanguage));
+    if (settingsSlot(Slot::Lang).toString().isEmpty()) {
+        setSettingsSlot(Slot::Lang, chooseLanguage(uiLanguage, localeLanguage));
         saveSettings();
     }
-    Lang = settingsSlot(LangSlot).toString();
+    Lang = settingsSlot(Slot::Lang).toString();
 
     arrayText = buildTextTable(serverHost());
 }

@@ -135,7 +135,7 @@ void bumpLikeAppCounter()
 {
     if (AppRated)
         return;
-    changeSetting(10, LikeAppCounter + 1);
+    changeSetting(Slot::LikeAppCounter, LikeAppCounter + 1);
     if (LikeAppCounter % PromptEvery == 0)
         native::showAlert(QStringLiteral("Quennet"), runText(QStringLiteral("You can rate this app or write a review.")),
                           {runText(QStringLiteral("Rate the app")), runText(QStringLiteral("Not now"))},
@@ -147,9 +147,9 @@ void onAlertComplete(int button)
     if (button != 1)
         return;
     AppRated = true;
-    setSettingsSlot(11, true);
+    setSettingsSlot(Slot::AppRated, true);
     LikeAppCounter = 1;
-    setSettingsSlot(10, 1);
+    setSettingsSlot(Slot::LikeAppCounter, 1);
     saveSettings();
     openReviewPage();
 }

@@ -19,19 +19,8 @@ bool saveSaves();
 // The secure-storage key of the stored token.
 QString tokenKey();
 
-// Value of settings slot n (1-24); null when missing.
-class QJsonValue;
-QJsonValue settingsSlot(int n);
-// Sets slot n (growing the record with nulls as needed); does not save.
-void setSettingsSlot(int n, const QJsonValue& value);
-// Sets the mirror global of slot n and the slot, then saves (the usual change).
-// False for a value of the wrong type or slot 12; nothing changes then.
-bool changeSetting(int n, const QJsonValue& value);
-// Whether slot n holds a value of its type (a wrong type counts as missing).
-bool settingsSlotPresent(int n);
-// Copies slot n into its mirror global; false when the slot is missing.
-bool copySlotToGlobal(int n);
-// Slots 1 to 7 when the file gives nothing.
+// Reading and changing slots, by name or number: settings_slots.h.
+// The first DefaultListSlots slots when the file gives nothing.
 class QJsonArray;
 QJsonArray defaultSettingsList();
 

@@ -14,67 +14,18 @@ namespace {
 const QString SettingsFile = QStringLiteral("settings.json");
 const QString SavesFile = QStringLiteral("saves.json");
 
-enum class SlotType { Int, Number, String, Bool };
-
-SlotType slotType(int n)
-{
-    switch (n) {
-    case 4: case 7: case 8: case 13: case 15: case 18: case 19:
-        return SlotType::String;
-    case 11:
-        return SlotType::Bool;
-    case 12:
-        return SlotType::Number;
-    default:
-        return SlotType::Int;
-    }
-}
-
 bool hasSlotType(int n, const QJsonValue& v)
 {
-    switch (slotType(n)) {
+    const SlotRow* row = slotRow(n);
+    if (!row)
+        return false;
+    switch (row->type) {
     case SlotType::String: return v.isString();
     case SlotType::Bool: return v.isBool();
     case SlotType::Number: return v.isDouble();
     case SlotType::Int: return v.isDouble() && v.toDouble() == static_cast<double>(v.toInt());
     }
     return false;
-}
-
-int* intMirror(int n)
-{
-    switch (n) {
-    case 1: return &AiLevelSet;
-    case 2: return &AiTimeSet;
-    case 3: return &AiIncSet;
-    case 5: return &HumanTimeSet;
-    case 6: return &HumanIncSet;
-    case 9: return &HumanRatingRange;
-    case 10: return &LikeAppCounter;
-    case 14: return &OfflineAiSkill;
-    case 16: return &HumanMode;
-    case 17: return &OfflineMode;
-    case 20: return &PuzzlesSuccess;
-    case 21: return &PuzzlesFail;
-    case 22: return &AppRunCounter;
-    case 23: return &SoundOn;
-    case 24: return &AutoRotate;
-    default: return nullptr;
-    }
-}
-
-QString* stringMirror(int n)
-{
-    switch (n) {
-    case 4: return &AiSideSet;
-    case 7: return &HumanSideSet;
-    case 8: return &Lang;
-    case 13: return &OfflineAiSide;
-    case 15: return &OfflineMoves;
-    case 18: return &OfflineMovesHH;
-    case 19: return &OfflineSideHH;
-    default: return nullptr;
-    }
 }
 
 // A stored value of the wrong type counts as missing.
@@ -112,18 +63,20 @@ bool copySlotToGlobal(int n)
     const QJsonValue v = typedSlot(n);
     if (v.isNull() || v.isUndefined())
         return false;
-    if (int* i = intMirror(n))
-        *i = v.toInt();
-    else if (QString* s = stringMirror(n))
-        *s = v.toString();
-    else if (n == 11)
-        AppRated = v.toBool();
+    const SlotRow& row = *slotRow(n);
+    if (row.intGlobal)
+        *row.intGlobal = v.toInt();
+    else if (row.textGlobal)
+        *row.textGlobal = v.toString();
+    else if (row.flagGlobal)
+        *row.flagGlobal = v.toBool();
     return true;
 }
 
 bool changeSetting(int n, const QJsonValue& value)
 {
-    if (n < 1 || n > SettingsSlotCount || n == 12 || !hasSlotType(n, value))
+    const SlotRow* row = slotRow(n);
+    if (!row || !isMirrored(*row) || !hasSlotType(n, value))
         return false;
     setSettingsSlot(n, value);
     copySlotToGlobal(n);
@@ -131,9 +84,25 @@ bool changeSetting(int n, const QJsonValue& value)
     return true;
 }
 
+QJsonValue firstStartValue(const SlotRow& row)
+{
+    if (!row.hasFirstValue)
+        return QJsonValue(QJsonValue::Undefined);
+    switch (row.type) {
+    case SlotType::Int: return static_cast<int>(row.firstNumber);
+    case SlotType::Number: return row.firstNumber;
+    case SlotType::String: return QString::fromLatin1(row.firstText);
+    case SlotType::Bool: return row.firstFlag;
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
 QJsonArray defaultSettingsList()
 {
-    return QJsonArray{8, 600, 0, QStringLiteral("random"), 10, 0, QStringLiteral("random")};
+    QJsonArray list;
+    for (int n = 1; n <= DefaultListSlots; ++n)
+        list.append(firstStartValue(*slotRow(n)));
+    return list;
 }
 
 namespace {

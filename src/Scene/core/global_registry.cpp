@@ -66,39 +66,24 @@ template <> GlobalEntry entry<bool>(const QString& name, bool& var, bool secret)
             secret};
 }
 
-// A settings mirror is set the way a screen sets it: global, slot, save.
-GlobalEntry slotEntry(const QString& name, int slot, GlobalEntry plain)
+// A settings mirror is read as its global and set the way a screen sets it:
+// global, slot, save.
+GlobalEntry slotEntry(const SlotRow& row)
 {
-    auto get = plain.get;
-    return {name, get, [slot](const QJsonValue& v) { return changeSetting(slot, v); }, false};
+    const QString name = QString::fromLatin1(row.name);
+    GlobalEntry plain = row.intGlobal    ? entry(name, *row.intGlobal)
+                        : row.textGlobal ? entry(name, *row.textGlobal)
+                                         : entry(name, *row.flagGlobal);
+    const Slot slot = row.slot;
+    return {name, plain.get, [slot](const QJsonValue& v) { return changeSetting(slot, v); }, false};
 }
 
 std::vector<GlobalEntry> buildRegistry()
 {
     std::vector<GlobalEntry> r;
-    const std::pair<const char*, int> slotOf[] = {
-        {"AiLevelSet", 1},      {"AiTimeSet", 2},       {"AiIncSet", 3},       {"AiSideSet", 4},
-        {"HumanTimeSet", 5},    {"HumanIncSet", 6},     {"HumanSideSet", 7},   {"Lang", 8},
-        {"HumanRatingRange", 9}, {"LikeAppCounter", 10}, {"AppRated", 11},     {"OfflineAiSide", 13},
-        {"OfflineAiSkill", 14}, {"OfflineMoves", 15},   {"HumanMode", 16},     {"OfflineMode", 17},
-        {"OfflineMovesHH", 18}, {"OfflineSideHH", 19},  {"PuzzlesSuccess", 20}, {"PuzzlesFail", 21},
-        {"AppRunCounter", 22},  {"SoundOn", 23},        {"AutoRotate", 24}};
-    const std::vector<GlobalEntry> mirrors = {
-        entry(QStringLiteral("AiLevelSet"), AiLevelSet), entry(QStringLiteral("AiTimeSet"), AiTimeSet),
-        entry(QStringLiteral("AiIncSet"), AiIncSet), entry(QStringLiteral("AiSideSet"), AiSideSet),
-        entry(QStringLiteral("HumanTimeSet"), HumanTimeSet), entry(QStringLiteral("HumanIncSet"), HumanIncSet),
-        entry(QStringLiteral("HumanSideSet"), HumanSideSet), entry(QStringLiteral("Lang"), Lang),
-        entry(QStringLiteral("HumanRatingRange"), HumanRatingRange),
-        entry(QStringLiteral("LikeAppCounter"), LikeAppCounter), entry(QStringLiteral("AppRated"), AppRated),
-        entry(QStringLiteral("OfflineAiSide"), OfflineAiSide), entry(QStringLiteral("OfflineAiSkill"), OfflineAiSkill),
-        entry(QStringLiteral("OfflineMoves"), OfflineMoves), entry(QStringLiteral("HumanMode"), HumanMode),
-        entry(QStringLiteral("OfflineMode"), OfflineMode), entry(QStringLiteral("OfflineMovesHH"), OfflineMovesHH),
-        entry(QStringLiteral("OfflineSideHH"), OfflineSideHH),
-        entry(QStringLiteral("PuzzlesSuccess"), PuzzlesSuccess), entry(QStringLiteral("PuzzlesFail"), PuzzlesFail),
-        entry(QStringLiteral("AppRunCounter"), AppRunCounter), entry(QStringLiteral("SoundOn"), SoundOn),
-        entry(QStringLiteral("AutoRotate"), AutoRotate)};
-    for (size_t i = 0; i < mirrors.size(); ++i)
-        r.push_back(slotEntry(QString::fromLatin1(slotOf[i].first), slotOf[i].second, mirrors[i]));
+    for (const SlotRow& row : SettingsTable)
+        if (isMirrored(row))
+            r.push_back(slotEntry(row));
 
     r.push_back({QStringLiteral("TableSettings"), [] { return QJsonValue(TableSettings); },
                  [](const QJsonValue& v) {

@@ -2,34 +2,36 @@
 
 #include "audio.h"
 #include "chessengine_brask.h"
+#include "config.h"
 
 #include <QDateTime>
 #include <QJsonObject>
 
 QJsonArray TableSettings;
-int AiLevelSet = 8;
-int AiTimeSet = 600;
-int AiIncSet = 0;
-QString AiSideSet = QStringLiteral("random");
-int HumanTimeSet = 10;
-int HumanIncSet = 0;
-QString HumanSideSet = QStringLiteral("random");
-QString Lang;
-int HumanRatingRange = 0;
-int LikeAppCounter = 1;
-bool AppRated = false;
-QString OfflineAiSide = QStringLiteral("black");
-int OfflineAiSkill = 15;
-QString OfflineMoves;
-int HumanMode = 1;
-int OfflineMode = 1;
-QString OfflineMovesHH;
-QString OfflineSideHH = QStringLiteral("white");
-int PuzzlesSuccess = 0;
-int PuzzlesFail = 0;
-int AppRunCounter = 0;
-int SoundOn = 1;
-int AutoRotate = 0;
+// The slots' mirrors start with their first-start values.
+int AiLevelSet = firstStartInt(Slot::AiLevelSet);
+int AiTimeSet = firstStartInt(Slot::AiTimeSet);
+int AiIncSet = firstStartInt(Slot::AiIncSet);
+QString AiSideSet = firstStartText(Slot::AiSideSet);
+int HumanTimeSet = firstStartInt(Slot::HumanTimeSet);
+int HumanIncSet = firstStartInt(Slot::HumanIncSet);
+QString HumanSideSet = firstStartText(Slot::HumanSideSet);
+QString Lang = firstStartText(Slot::Lang);
+int HumanRatingRange = firstStartInt(Slot::HumanRatingRange);
+int LikeAppCounter = firstStartInt(Slot::LikeAppCounter);
+bool AppRated = firstStartFlag(Slot::AppRated);
+QString OfflineAiSide = firstStartText(Slot::OfflineAiSide);
+int OfflineAiSkill = firstStartInt(Slot::OfflineAiSkill);
+QString OfflineMoves = firstStartText(Slot::OfflineMoves);
+int HumanMode = firstStartInt(Slot::HumanMode);
+int OfflineMode = firstStartInt(Slot::OfflineMode);
+QString OfflineMovesHH = firstStartText(Slot::OfflineMovesHH);
+QString OfflineSideHH = firstStartText(Slot::OfflineSideHH);
+int PuzzlesSuccess = firstStartInt(Slot::PuzzlesSuccess);
+int PuzzlesFail = firstStartInt(Slot::PuzzlesFail);
+int AppRunCounter = firstStartInt(Slot::AppRunCounter);
+int SoundOn = firstStartInt(Slot::SoundOn);
+int AutoRotate = firstStartInt(Slot::AutoRotate);
 
 QJsonArray TableSaves;
 QString Token;
@@ -55,7 +57,7 @@ bool FromPuzzles = false;
 bool FromLoading = false;
 int OfflineAiThinkSeconds = 3;
 
-QString AppVer = QStringLiteral("1.41");
+QString AppVer = QString::fromLatin1(config::AppVersion);
 QString AppInfo;
 std::unique_ptr<audio::Sound> MoveSoundEffect;
 

@@ -19,57 +19,48 @@ namespace {
 constexpr double OneDaySeconds = 86400;
 const QString MoveSound = QStringLiteral("Audio/move.wav");
 
-QJsonValue laterSlotDefault(int n)
+// Rules of single slots that apply while the record is completed.
+void afterSlotCopied(Slot slot)
 {
-    switch (n) {
-    case 9: return 0;
-    case 10: return 1;
-    case 11: return false;
-    case 12: return 0;
-    case 13: return QStringLiteral("black");
-    case 14: return 15;
-    case 15: return QString();
-    case 16: return 1;
-    case 17: return 1;
-    case 18: return QString();
-    case 19: return QStringLiteral("white");
-    case 20: case 21: case 22: return 0;
-    case 23: return 1;
-    case 24: return 0;
-    default: return QJsonValue();
+    switch (slot) {
+    case Slot::HumanTimeSet:
+        // A stored 20 minutes is no longer offered; the slot keeps it until changed.
+        if (HumanTimeSet == 20)
+            HumanTimeSet = 15;
+        break;
+    case Slot::AppRated:
+        if (!AppRated)
+            break;
+        LikeAppCounter += 1;
+        setSettingsSlot(Slot::LikeAppCounter, LikeAppCounter);
+        if (LikeAppCounter >= 100) {
+            AppRated = false;
+            setSettingsSlot(Slot::AppRated, false);
+            LikeAppCounter = 1;
+            setSettingsSlot(Slot::LikeAppCounter, 1);
+        }
+        break;
+    case Slot::OfflineAiSkill:
+        OfflineAiThinkSeconds = 3;
+        break;
+    default:
+        break;
     }
 }
 
+// Each missing slot takes its first-start value and is copied into its
+// global; the UI language is left to langText.
 void completeSettings()
 {
-    const QJsonArray defaults = defaultSettingsList();
-    for (int n = 1; n <= 7; ++n) {
-        if (!settingsSlotPresent(n))
-            setSettingsSlot(n, defaults.at(n - 1));
-        copySlotToGlobal(n);
-    }
-    // A stored 20 minutes is no longer offered; the slot keeps it until changed.
-    if (HumanTimeSet == 20)
-        HumanTimeSet = 15;
-
-    for (int n = 9; n <= SettingsSlotCount; ++n) {
-        if (!settingsSlotPresent(n))
-            setSettingsSlot(n, laterSlotDefault(n));
-        if (n == 22)
-            setSettingsSlot(22, settingsSlot(22).toInt() + 1);
-        copySlotToGlobal(n);
-        if (n == 11 && AppRated) {
-            LikeAppCounter += 1;
-            setSettingsSlot(10, LikeAppCounter);
-            if (LikeAppCounter >= 100) {
-                AppRated = false;
-                setSettingsSlot(11, false);
-                LikeAppCounter = 1;
-                setSettingsSlot(10, 1);
-            }
-        }
-        if (n == 14)
-            OfflineAiThinkSeconds = 3;
+    for (const SlotRow& row : SettingsTable) {
+        if (!row.hasFirstValue)
+            continue;
+        if (!settingsSlotPresent(row.slot))
+            setSettingsSlot(row.slot, firstStartValue(row));
+        if (row.slot == Slot::AppRunCounter)
+            setSettingsSlot(row.slot, settingsSlot(row.slot).toInt() + 1);
+        copySlotToGlobal(row.slot);
+        afterSlotCopied(row.slot);
     }
 }
 

@@ -40,6 +40,12 @@ void ResetBraskGame();
 // that cannot be read prints one console line, leaves the position as it was
 // and returns false; `error` (when given) receives the reason.
 bool InitializeFromFen(const QString& fen, QString* error = nullptr);
+// The engine reset sequence of every screen that starts a game: forgets the
+// moves made (UnmakeEngineMoves), resets the evaluation and the game, then
+// sets the position from the FEN; false as InitializeFromFen is.
+bool ResetEngineToFen(const QString& fen, QString* error = nullptr);
+// The same from the start position, with StartFen set to it.
+void ResetEngineToStart();
 // Plays the legal move with this coordinate text; an unknown text prints the
 // "busted!" console line. Either way StartFen and ValidMoves are refreshed.
 // Returns whether the move was made.

@@ -22,6 +22,20 @@ void ResetEngineGlobals()
     UnmakeEngineMoves.clear();
 }
 
+bool ResetEngineToFen(const QString& fen, QString* error)
+{
+    UnmakeEngineMoves.clear();
+    InitializeEval();
+    ResetBraskGame();
+    return InitializeFromFen(fen, error);
+}
+
+void ResetEngineToStart()
+{
+    StartFen = QString::fromLatin1(kStartFen);
+    ResetEngineToFen(StartFen);
+}
+
 void setEngineConsole(std::function<void(const QString&)> sink) { consoleSink = std::move(sink); }
 
 namespace brask {

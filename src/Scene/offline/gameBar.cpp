@@ -45,8 +45,6 @@ widgets::ButtonOptions buttonLook(const QString& text, double x, double y, doubl
 
 } // namespace
 
-double unit() { return config::safeWidth() / 8.0; }
-double textSize() { return std::ceil(unit() / 3.0); }
 double layerTextSize() { return std::ceil(unit() / 3.2); }
 double barY() { return config::CenterY + BarBelowCentre * unit(); }
 double boardTop() { return config::CenterY - BoardHalf * unit(); }

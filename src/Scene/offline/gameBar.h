@@ -3,6 +3,7 @@
 // game, the puzzle trainer): the layout unit, the button bar under the board
 // with its live buttons over grey twins, and the dimmed layers (the in-game
 // menu, the New Game panel) that lie over the whole screen.
+#include "config.h"
 #include "widgets.h"
 
 #include <QString>
@@ -23,8 +24,8 @@ inline constexpr double BoardHalf = 4.0;
 inline constexpr double LayerAlpha = 0.5;
 inline constexpr const char* MonoFont = "Fonts/NotoSansMono-Regular";
 
-double unit();          // c
-double textSize();      // labels and bar: ceil(c / 3)
+inline double unit() { return config::squareUnit(); }        // c
+inline double textSize() { return config::labelTextSize(); } // labels and bar
 double layerTextSize(); // layer buttons: ceil(c / 3.2)
 double barY();          // the bar's centre line
 double boardTop();      // the board's edges on screen

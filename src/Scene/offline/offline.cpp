@@ -4,10 +4,11 @@
 #include "L10n.h"
 #include "chessengine_brask.h"
 #include "config.h"
-#include "console.h"
 #include "functions.h"
 #include "game.h"
 #include "globals.h"
+#include "offline_replay.h"
+#include "stockfish.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ void OfflineScreen::create(display::Group* view, const QJsonObject&)
 void OfflineScreen::show(scenes::Phase phase)
 {
     if (phase == scenes::Phase::Will && !m_listener)
-        m_listener = appevents::addListener(QStringLiteral("stockfish"),
+        m_listener = appevents::addListener(QString::fromLatin1(stockfish::AnswerEvent),
                                             [this](const QJsonObject& event) { onEngineReply(event); });
 }
 
@@ -98,28 +99,19 @@ void OfflineScreen::setLevelLabel()
                               QString::number(skillToLevel(OfflineAiSkill)));
 }
 
-void OfflineScreen::resetEngine()
-{
-    StartFen = QString::fromLatin1(kStartFen);
-    UnmakeEngineMoves.clear();
-    InitializeEval();
-    ResetBraskGame();
-    InitializeFromFen(StartFen);
-}
-
 void OfflineScreen::restoreGame()
 {
     buildLabels();
     buildMenu();
     buildPanel();
-    resetEngine();
+    ResetEngineToStart();
     gamebar::keepAwake(true);
     makeBoard();
     m_restored = true;
 
     using offlinerules::GameState;
     if (!OfflineMoves.isEmpty())
-        replayStoredMoves();
+        offlinereplay::replayStoredGame(*m_board, Slot::OfflineMoves, QStringLiteral("Stored game"));
     const bool userWhite = OfflineAiSide == QLatin1String("white");
     const bool userTurn = offlinerules::userToMove(OfflineMoves, userWhite);
     // Right after the reset the engine's move list is not refreshed yet, so
@@ -133,28 +125,6 @@ void OfflineScreen::restoreGame()
         apply(GameState::ComputerThinking);
         askComputer(ShortThinkSeconds);
     }
-}
-
-int OfflineScreen::replayStoredMoves()
-{
-    const QStringList moves = offlinerules::splitMoves(OfflineMoves);
-    int played = 0;
-    for (const QString& move : moves) {
-        // A move the engine refuses would leave the board, the engine and the
-        // list apart; the game goes on from the last good position instead.
-        if (!offlinerules::engineAccepts(move)) {
-            console(QStringLiteral("Stored game: move %1 (%2) cannot be played; the game is cut there")
-                        .arg(played + 1)
-                        .arg(move));
-            changeSetting(15, offlinerules::joinMoves(moves.mid(0, played)));
-            break;
-        }
-        m_board->hasPastMove(move);
-        MakeEngineMove(move);
-        ++played;
-    }
-    markCheck();
-    return played;
 }
 
 void OfflineScreen::makeBoard()
@@ -183,9 +153,3 @@ void OfflineScreen::makeBoard()
     setHintBlock(false);
 }
 
-void OfflineScreen::markCheck()
-{
-    const int id = m_board->lastId;
-    if (id > 0 && m_board->piece[id].piece)
-        m_board->piece[id].piece->checkLocations(*m_board);
-}

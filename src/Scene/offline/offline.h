@@ -3,7 +3,7 @@
 // against the Stockfish module, replayed when the screen opens, with a hint
 // arrow, the take-back of the last move pair, the in-game menu and the New
 // Game panel (level and colour, written to slots 13 and 14 only by "Play").
-#include "events.h"
+#include "appevents.h"
 #include "gameBar.h"
 #include "offline_rules.h"
 #include "scenes.h"
@@ -35,10 +35,7 @@ private:
     // Building (offline.cpp).
     void buildLabels();
     void restoreGame();
-    void resetEngine();
     void makeBoard();
-    int replayStoredMoves(); // the number of moves replayed
-    void markCheck();        // a king in check after the replay
     void setLevelLabel();
 
     // Play (offline_play.cpp).

@@ -25,7 +25,7 @@ void chooseGame(int mode, const QString& target)
 {
     FromPuzzles = false;
     FromLoading = false;
-    changeSetting(17, mode);
+    changeSetting(Slot::OfflineMode, mode);
     scenes::gotoScreen(target);
 }
 

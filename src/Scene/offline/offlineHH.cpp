@@ -4,10 +4,10 @@
 #include "audio.h"
 #include "chessengine_brask.h"
 #include "config.h"
-#include "console.h"
 #include "functions.h"
 #include "gameHH.h"
 #include "globals.h"
+#include "offline_replay.h"
 #include "offline_rules.h"
 
 namespace {
@@ -88,7 +88,7 @@ void OfflineHHScreen::buildMenu()
             {QStringLiteral("Historical Games"), [] { scenes::gotoScreen(QStringLiteral("historyList")); }},
             {QStringLiteral("Play with Computer"),
              [] {
-                 changeSetting(17, 1);
+                 changeSetting(Slot::OfflineMode, 1);
                  scenes::gotoScreen(QStringLiteral("offline"));
              }},
             {QStringLiteral("New Game"), [this] { newGame(); }},
@@ -96,24 +96,15 @@ void OfflineHHScreen::buildMenu()
         config::CenterY - 2 * c, [this] { closeMenu(); });
 }
 
-void OfflineHHScreen::resetEngine()
-{
-    StartFen = QString::fromLatin1(kStartFen);
-    UnmakeEngineMoves.clear();
-    InitializeEval();
-    ResetBraskGame();
-    InitializeFromFen(StartFen);
-}
-
 void OfflineHHScreen::restoreGame()
 {
     buildLabels();
-    resetEngine();
+    ResetEngineToStart();
     gamebar::keepAwake(true);
     makeBoard();
     setNames();
     if (!OfflineMovesHH.isEmpty())
-        replayStoredMoves();
+        offlinereplay::replayStoredGame(*m_board, Slot::OfflineMovesHH, QStringLiteral("Stored two-player game"));
     m_bar->setShown(UndoButton, !OfflineMovesHH.isEmpty());
     const bool bottomWhite = OfflineSideHH == QLatin1String("white");
     const bool whiteToMove = offlinerules::splitMoves(OfflineMovesHH).size() % 2 == 0;
@@ -124,27 +115,6 @@ void OfflineHHScreen::restoreGame()
     showTurn(over);
     if (over)
         gamebar::keepAwake(false);
-}
-
-void OfflineHHScreen::replayStoredMoves()
-{
-    const QStringList moves = offlinerules::splitMoves(OfflineMovesHH);
-    int played = 0;
-    for (const QString& move : moves) {
-        // A move the engine refuses would leave the board, the engine and the
-        // list apart; the game goes on from the last good position instead.
-        if (!offlinerules::engineAccepts(move)) {
-            console(QStringLiteral("Stored two-player game: move %1 (%2) cannot be played; the game is cut there")
-                        .arg(played + 1)
-                        .arg(move));
-            changeSetting(18, offlinerules::joinMoves(moves.mid(0, played)));
-            break;
-        }
-        m_board->hasPastMove(move);
-        MakeEngineMove(move);
-        ++played;
-    }
-    markCheck();
 }
 
 void OfflineHHScreen::setNames()
@@ -171,7 +141,7 @@ void OfflineHHScreen::onMove(const QString& move)
     if (SoundOn == 1 && MoveSoundEffect)
         MoveSoundEffect->play();
     MakeEngineMove(move);
-    changeSetting(18, offlinerules::appendMove(OfflineMovesHH, move));
+    changeSetting(Slot::OfflineMovesHH, offlinerules::appendMove(OfflineMovesHH, move));
     m_topToMove = !m_topToMove;
     m_bar->setShown(UndoButton, true);
     const bool over = ValidMoves.isEmpty();
@@ -192,7 +162,7 @@ void OfflineHHScreen::undo()
 
 void OfflineHHScreen::toggleRotation()
 {
-    changeSetting(24, AutoRotate == 0 ? 1 : 0);
+    changeSetting(Slot::AutoRotate, AutoRotate == 0 ? 1 : 0);
     m_bar->relabel(RotateButton, QStringLiteral("⇅"));
     if (!m_board)
         return;
@@ -219,12 +189,12 @@ void OfflineHHScreen::closeMenu()
 void OfflineHHScreen::newGame()
 {
     m_menu->close();
-    setSettingsSlot(18, QString());
-    setSettingsSlot(19, OfflineSideHH == QLatin1String("white") ? QStringLiteral("black") : QStringLiteral("white"));
-    copySlotToGlobal(18);
-    copySlotToGlobal(19);
+    setSettingsSlot(Slot::OfflineMovesHH, QString());
+    setSettingsSlot(Slot::OfflineSideHH, OfflineSideHH == QLatin1String("white") ? QStringLiteral("black") : QStringLiteral("white"));
+    copySlotToGlobal(Slot::OfflineMovesHH);
+    copySlotToGlobal(Slot::OfflineSideHH);
     saveSettings();
-    resetEngine();
+    ResetEngineToStart();
     gamebar::keepAwake(true);
     m_topToMove = OfflineSideHH == QLatin1String("black");
     closeMenu();
@@ -248,9 +218,3 @@ void OfflineHHScreen::makeBoard()
     m_board = gameHH::newBoard(m_view, [this](const BoardStatus& s) { onMove(s.move); }, o);
 }
 
-void OfflineHHScreen::markCheck()
-{
-    const int id = m_board->lastId;
-    if (id > 0 && m_board->piece[id].piece)
-        m_board->piece[id].piece->checkLocations(*m_board);
-}

@@ -28,10 +28,7 @@ private:
     void restoreGame();
     void buildLabels();
     void buildMenu();
-    void resetEngine();
     void makeBoard();
-    void replayStoredMoves();
-    void markCheck(); // a king in check after the replay
     void onMove(const QString& move);
     void undo();
     void toggleRotation();

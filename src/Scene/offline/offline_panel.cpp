@@ -2,13 +2,13 @@
 #include "offline.h"
 
 #include "L10n.h"
+#include "chessengine_brask.h"
 #include "config.h"
 #include "functions.h"
 #include "game.h"
 #include "globals.h"
-#include "storage.h"
 
-#include <QImage>
+#include <optional>
 
 namespace {
 
@@ -37,19 +37,9 @@ const char* const SegmentSheetPath = "Art/widget-segmented-control.png";
 // divider) lie side by side, each the sheet's height high.
 const display::ImageSheet* segmentSheet()
 {
-    static display::ImageSheet sheet;
-    static bool tried = false;
-    if (!tried) {
-        tried = true;
-        const QImage image(storage::pathFor(QString::fromLatin1(SegmentSheetPath), storage::Base::Resources));
-        if (!image.isNull()) {
-            sheet.path = QString::fromLatin1(SegmentSheetPath);
-            const int w = image.width() / SheetFrames;
-            for (int i = 0; i < SheetFrames; ++i)
-                sheet.frames.append(QRect(i * w, 0, w, image.height()));
-        }
-    }
-    return sheet.frames.isEmpty() ? nullptr : &sheet;
+    static const std::optional<display::ImageSheet> sheet =
+        display::imageSheetOfRow(QString::fromLatin1(SegmentSheetPath), SheetFrames);
+    return sheet ? &*sheet : nullptr;
 }
 
 } // namespace
@@ -65,7 +55,7 @@ void OfflineScreen::buildMenu()
             {QStringLiteral("Historical Games"), [this] { leaveFor(QStringLiteral("historyList")); }},
             {QStringLiteral("Play with Human"),
              [this] {
-                 changeSetting(17, 2);
+                 changeSetting(Slot::OfflineMode, 2);
                  leaveFor(QStringLiteral("offlineHH"));
              }},
             {QStringLiteral("New Game"), [this] { openPanel(); }},
@@ -151,19 +141,19 @@ void OfflineScreen::play()
 {
     m_panel->close();
     // Three slots, one save.
-    setSettingsSlot(13, m_pendingSide);
-    setSettingsSlot(14, m_pendingSkill);
-    setSettingsSlot(15, QString());
-    copySlotToGlobal(13);
-    copySlotToGlobal(14);
-    copySlotToGlobal(15);
+    setSettingsSlot(Slot::OfflineAiSide, m_pendingSide);
+    setSettingsSlot(Slot::OfflineAiSkill, m_pendingSkill);
+    setSettingsSlot(Slot::OfflineMoves, QString());
+    copySlotToGlobal(Slot::OfflineAiSide);
+    copySlotToGlobal(Slot::OfflineAiSkill);
+    copySlotToGlobal(Slot::OfflineMoves);
     saveSettings();
     setLevelLabel();
 
     timers::cancel(m_requestTimer);
     m_requestTimer = 0;
     m_replies.clear();
-    resetEngine();
+    ResetEngineToStart();
     gamebar::keepAwake(true);
     hideArrow();
     setHintBlock(false);

@@ -22,7 +22,7 @@ void OfflineScreen::onUserMove(const QString& move)
     if (move.isEmpty())
         return;
     MakeEngineMove(move);
-    changeSetting(15, offlinerules::appendMove(OfflineMoves, move));
+    changeSetting(Slot::OfflineMoves, offlinerules::appendMove(OfflineMoves, move));
     if (ValidMoves.isEmpty()) {
         apply(GameState::ComputerHasNoMove);
         gamebar::keepAwake(false);
@@ -34,7 +34,7 @@ void OfflineScreen::onUserMove(const QString& move)
 
 void OfflineScreen::onEngineReply(const QJsonObject& event)
 {
-    if (event.value(QStringLiteral("name")).toString() != QLatin1String("stockfish"))
+    if (event.value(QStringLiteral("name")).toString() != QLatin1String(stockfish::AnswerEvent))
         return;
     const QString best = event.value(QStringLiteral("bestMove")).toString();
     const Request answered = m_replies.take();
@@ -68,7 +68,7 @@ void OfflineScreen::playComputerMove(const QString& move)
 {
     m_board->hasMove(move);
     MakeEngineMove(move);
-    changeSetting(15, offlinerules::appendMove(OfflineMoves, move));
+    changeSetting(Slot::OfflineMoves, offlinerules::appendMove(OfflineMoves, move));
     if (ValidMoves.isEmpty()) {
         apply(GameState::UserHasNoMove);
         gamebar::keepAwake(false);

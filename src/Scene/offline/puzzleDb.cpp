@@ -1,70 +1,24 @@
 #include "puzzleDb.h"
 
-#include <QFileInfo>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QVariant>
 #include <algorithm>
-
-namespace {
-
-const QString Driver = QStringLiteral("QSQLITE");
-int g_connections = 0;
-
-} // namespace
-
-std::optional<PuzzleRow> queryPuzzleRow(const QSqlDatabase& db, int offset)
-{
-    if (!db.isOpen() || offset < 0)
-        return std::nullopt;
-    QSqlQuery q(db);
-    if (!q.prepare(QStringLiteral("SELECT * FROM mates LIMIT 1 OFFSET ?")))
-        return std::nullopt;
-    q.addBindValue(offset);
-    if (!q.exec() || !q.next())
-        return std::nullopt;
-    const QSqlRecord r = q.record();
-    PuzzleRow row{r.value(QStringLiteral("FEN")).toString(), r.value(QStringLiteral("Moves")).toString(),
-                  r.value(QStringLiteral("Themes")).toString()};
-    if (row.fen.isEmpty() || row.moves.isEmpty())
-        return std::nullopt;
-    return row;
-}
 
 int clampOffset(int offset, int rowCount)
 {
     return std::clamp(offset, 0, std::max(0, rowCount - 1));
 }
 
-PuzzleDb::PuzzleDb() : m_connection(QStringLiteral("puzzles-%1").arg(++g_connections)) {}
-
-PuzzleDb::~PuzzleDb() { close(); }
-
 bool PuzzleDb::open(const QString& path, QString* error)
 {
     close();
     QString reason;
-    // SQLite would create a missing file unless told to open read-only; check
-    // first anyway so the reason names the file.
-    if (!QFileInfo(path).isFile()) {
-        reason = QStringLiteral("no puzzle database at ") + path;
-    } else {
-        QSqlDatabase db = QSqlDatabase::addDatabase(Driver, m_connection);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (!db.open()) {
-            reason = QStringLiteral("cannot open ") + path + QStringLiteral(": ") + db.lastError().text();
-        } else {
-            QSqlQuery q(db);
-            if (q.exec(QStringLiteral("SELECT COUNT(*) FROM mates")) && q.next())
-                m_rows = q.value(0).toInt();
-            else
-                reason = QStringLiteral("no table mates in ") + path + QStringLiteral(": ") + q.lastError().text();
+    if (m_db.open(path, database::Access::ReadOnly, &reason)) {
+        const auto count = m_db.firstRow(QStringLiteral("SELECT COUNT(*) FROM mates"), {}, &reason);
+        if (count) {
+            m_rows = count->values().value(0).toInt();
+            return true;
         }
+        reason = QStringLiteral("no table mates in ") + reason;
     }
-    if (reason.isEmpty())
-        return true;
     if (error)
         *error = reason;
     close();
@@ -74,38 +28,32 @@ bool PuzzleDb::open(const QString& path, QString* error)
 void PuzzleDb::close()
 {
     m_rows = 0;
-    if (!QSqlDatabase::contains(m_connection))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(m_connection);
+    m_db.close();
 }
-
-bool PuzzleDb::isOpen() const { return QSqlDatabase::contains(m_connection) && database().isOpen(); }
-
-QSqlDatabase PuzzleDb::database() const { return QSqlDatabase::database(m_connection, false); }
 
 std::optional<PuzzleRow> PuzzleDb::rowAt(int offset) const
 {
     if (m_rows <= 0 || !isOpen())
         return std::nullopt;
-    return queryPuzzleRow(database(), clampOffset(offset, m_rows));
+    const auto r = m_db.firstRow(QStringLiteral("SELECT * FROM mates LIMIT 1 OFFSET ?"),
+                                 {clampOffset(offset, m_rows)});
+    if (!r)
+        return std::nullopt;
+    PuzzleRow row{r->text(QStringLiteral("FEN")), r->text(QStringLiteral("Moves")), r->text(QStringLiteral("Themes"))};
+    if (row.fen.isEmpty() || row.moves.isEmpty())
+        return std::nullopt;
+    return row;
 }
 
 QStringList PuzzleDb::knightPromotionLines() const
 {
     QStringList lines;
-    if (!isOpen())
-        return lines;
-    QSqlQuery q(database());
-    if (!q.exec(QStringLiteral("SELECT ROW_NUMBER() OVER(order by Themes desc) AS NoID, * FROM mates")))
-        return lines;
-    while (q.next()) {
-        const QString moves = q.value(QStringLiteral("Moves")).toString();
-        if (moves.contains(QStringLiteral("n ")))
-            lines.append(q.value(QStringLiteral("NoID")).toString() + QLatin1Char(' ') + moves);
-    }
+    m_db.query(QStringLiteral("SELECT ROW_NUMBER() OVER(order by Themes desc) AS NoID, * FROM mates"), {},
+               [&lines](const database::Record& r) {
+                   const QString moves = r.text(QStringLiteral("Moves"));
+                   if (moves.contains(QStringLiteral("n ")))
+                       lines.append(r.text(QStringLiteral("NoID")) + QLatin1Char(' ') + moves);
+                   return true;
+               });
     return lines;
 }

@@ -2,7 +2,8 @@
 // Read-only access to the puzzle database ("Scene/puzzles.db" among the
 // resources): table mates with the columns FEN, Moves and Themes, addressed by
 // row offset in the table's stored order.
-#include <QSqlDatabase>
+#include "database.h"
+
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -13,25 +14,17 @@ struct PuzzleRow {
     QString themes; // one word ("mateIn2", "mateIn3", "adv", ...)
 };
 
-// The row at `offset` (bound as an integer parameter); nothing when the
-// query fails or finds no row there.
-std::optional<PuzzleRow> queryPuzzleRow(const QSqlDatabase& db, int offset);
 // The offset kept inside 0 .. rowCount - 1 (0 when the table is empty).
 int clampOffset(int offset, int rowCount);
 
 class PuzzleDb {
 public:
-    PuzzleDb();
-    ~PuzzleDb(); // closes
-    PuzzleDb(const PuzzleDb&) = delete;
-    PuzzleDb& operator=(const PuzzleDb&) = delete;
-
     // Opens the SQLite file read-only and counts the rows of mates. False
     // (with the reason in `error`) when the file is missing, cannot be read
     // or has no such table; a missing file is never created.
     bool open(const QString& path, QString* error = nullptr);
     void close();
-    bool isOpen() const;
+    bool isOpen() const { return m_db.isOpen(); }
     int rowCount() const { return m_rows; } // 0 while closed
 
     // The row at the offset clamped to the table's range; nothing when the
@@ -42,7 +35,6 @@ public:
     QStringList knightPromotionLines() const;
 
 private:
-    QSqlDatabase database() const;
-    QString m_connection;
+    database::Database m_db;
     int m_rows = 0;
 };

@@ -32,7 +32,7 @@ void PuzzlesScreen::create(display::Group* view, const QJsonObject&)
     QString error;
     if (!m_db.open(storage::pathFor(DatabaseName, storage::Base::Resources), &error))
         console(QStringLiteral("Puzzles: ") + error);
-    loadPuzzle(puzzlerules::puzzleNumber(PuzzlesSuccess, PuzzlesFail));
+    loadPuzzle(puzzlesrules::puzzleNumber(PuzzlesSuccess, PuzzlesFail));
     m_preparing = newLabel(view, runText(QStringLiteral("Preparing...")), config::CenterX, config::CenterY);
     buildMenu();
     // On a later frame, so that "Preparing..." is drawn first.
@@ -151,14 +151,14 @@ void PuzzlesScreen::setProgress(const QString& text)
 void PuzzlesScreen::refreshHeader()
 {
     if (m_header)
-        m_header->setText(puzzlerules::headerText(m_number));
+        m_header->setText(puzzlesrules::headerText(m_number));
 }
 
 void PuzzlesScreen::refreshScore()
 {
     // The anchor keeps its right end in place whatever the text's width.
     if (m_score)
-        m_score->setText(puzzlerules::scoreText(PuzzlesSuccess, PuzzlesFail));
+        m_score->setText(puzzlesrules::scoreText(PuzzlesSuccess, PuzzlesFail));
 }
 
 void PuzzlesScreen::leaveTo(const QString& screen, bool clearFromPuzzles)

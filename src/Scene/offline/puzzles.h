@@ -6,7 +6,7 @@
 // the next move for the user. A first wrong move or hint counts the puzzle as
 // failed at once, a clean completion as solved; "<" replays it (counting
 // nothing), ">" goes on.
-#include "events.h"
+#include "appevents.h"
 #include "gameBar.h"
 #include "puzzleDb.h"
 #include "scenes.h"

@@ -1,7 +1,7 @@
 #pragma once
 // A console listing of the puzzle database: the puzzles whose solution
 // promotes to a knight and plays on. It draws nothing; no screen opens it.
-#include "events.h"
+#include "appevents.h"
 #include "puzzleDb.h"
 #include "scenes.h"
 

@@ -13,17 +13,17 @@
 
 #include <algorithm>
 
-using puzzlerules::Verdict;
+using puzzlesrules::Verdict;
 
 bool PuzzlesScreen::loadPuzzle(int number)
 {
     number = std::max(1, number); // counters below 0 come only from a damaged record
-    if (puzzlerules::startsOver(number)) {
+    if (puzzlesrules::startsOver(number)) {
         number = 1;
-        setSettingsSlot(20, 0);
-        setSettingsSlot(21, 0);
-        copySlotToGlobal(20);
-        copySlotToGlobal(21);
+        setSettingsSlot(Slot::PuzzlesSuccess, 0);
+        setSettingsSlot(Slot::PuzzlesFail, 0);
+        copySlotToGlobal(Slot::PuzzlesSuccess);
+        copySlotToGlobal(Slot::PuzzlesFail);
         saveSettings();
     }
     m_number = number;
@@ -37,17 +37,14 @@ bool PuzzlesScreen::loadPuzzle(int number)
         console(QStringLiteral("Puzzles: no puzzle at offset %1").arg(number));
         return false;
     }
-    UnmakeEngineMoves.clear();
-    InitializeEval();
-    ResetBraskGame();
     QString error;
-    if (!InitializeFromFen(row->fen, &error)) {
+    if (!ResetEngineToFen(row->fen, &error)) {
         console(QStringLiteral("Puzzles: puzzle %1 has an unreadable FEN: %2").arg(number).arg(error));
         return false;
     }
     m_fen = row->fen;
     m_themes = row->themes;
-    m_solution = puzzlerules::splitSolution(row->moves);
+    m_solution = puzzlesrules::splitSolution(row->moves);
     m_loaded = !m_solution.isEmpty();
     return m_loaded;
 }
@@ -67,7 +64,7 @@ void PuzzlesScreen::servePuzzle()
         showNoPuzzle();
         return;
     }
-    setStatus(puzzlerules::themeText(m_themes));
+    setStatus(puzzlesrules::themeText(m_themes));
     setProgress(runText(QStringLiteral("Your move")));
     makeBoard();
 }
@@ -91,7 +88,7 @@ void PuzzlesScreen::makeBoard()
     const double c = gamebar::unit();
     BoardOptions o;
     o.fen = m_fen;
-    o.white = puzzlerules::userPlaysWhite(m_fen);
+    o.white = puzzlesrules::userPlaysWhite(m_fen);
     o.width = c;
     o.marginX = config::safeX();
     o.marginY = config::CenterY - 4.5 * c;
@@ -115,11 +112,11 @@ void PuzzlesScreen::onBoardMove(const QString& move)
 {
     if (move.isEmpty() || !m_loaded || m_completed)
         return;
-    puzzlerules::MoveFacts facts;
+    puzzlesrules::MoveFacts facts;
     facts.made = MakeEngineMove(move);
     facts.noReply = ValidMoves.isEmpty();
     facts.inCheck = facts.made && EngineInCheck();
-    const Verdict verdict = puzzlerules::judgeMove(m_solution, m_k, move, facts);
+    const Verdict verdict = puzzlesrules::judgeMove(m_solution, m_k, move, facts);
     switch (verdict) {
     case Verdict::Setup:
         m_k = 2;
@@ -159,9 +156,9 @@ void PuzzlesScreen::checkSolutionMove(const QString&, bool right, bool made)
         UnmakeEngineMove();
     setStatus(runText(QStringLiteral("No")));
     if (!m_failed)
-        changeSetting(21, PuzzlesFail + 1);
+        changeSetting(Slot::PuzzlesFail, PuzzlesFail + 1);
     m_failed = true;
-    setProgress(puzzlerules::wrongMoveProgress(m_k, int(m_solution.size())));
+    setProgress(puzzlesrules::wrongMoveProgress(m_k, int(m_solution.size())));
     later(TakeBackDelayMs, [this] { takeBackWrongMove(); });
 }
 
@@ -170,7 +167,7 @@ void PuzzlesScreen::playAnswer()
     m_board->hasMove(m_solution.value(m_k - 1));
     if (m_completed || m_k % 2 == 1)
         return; // the answer did not go through
-    setProgress(puzzlerules::keepGoingText(m_k, int(m_solution.size())));
+    setProgress(puzzlesrules::keepGoingText(m_k, int(m_solution.size())));
     m_hintWanted = true;
     applyBar();
 }
@@ -178,7 +175,7 @@ void PuzzlesScreen::playAnswer()
 void PuzzlesScreen::takeBackWrongMove()
 {
     m_board->undoMove();
-    setStatus(puzzlerules::themeText(m_themes));
+    setStatus(puzzlesrules::themeText(m_themes));
     m_hintWanted = m_k % 2 == 0;
     applyBar();
 }
@@ -188,7 +185,7 @@ void PuzzlesScreen::completePuzzle()
     m_completed = true;
     m_hintPending = false;
     if (!m_failed)
-        changeSetting(20, PuzzlesSuccess + 1);
+        changeSetting(Slot::PuzzlesSuccess, PuzzlesSuccess + 1);
     m_board->player.finishGame = true;
     m_hintWanted = false;
     m_retryWanted = true;
@@ -197,7 +194,7 @@ void PuzzlesScreen::completePuzzle()
     m_bar->setTwinShown(RetryButton, true);
     m_bar->setTwinShown(NextButton, true);
     applyBar();
-    setStatus(puzzlerules::completedText(m_themes));
+    setStatus(puzzlesrules::completedText(m_themes));
     setProgress(runText(QStringLiteral("Success!")));
     refreshScore();
     bumpLikeAppCounter();
@@ -211,7 +208,7 @@ void PuzzlesScreen::hint()
     m_hintWanted = false;
     applyBar();
     if (!m_failed)
-        changeSetting(21, PuzzlesFail + 1);
+        changeSetting(Slot::PuzzlesFail, PuzzlesFail + 1);
     m_failed = true;
     m_hintPending = true;
     // No taps until the hinted move is played, so it never lands on another.
@@ -238,7 +235,7 @@ void PuzzlesScreen::next()
     if (!m_completed)
         return;
     m_failed = false;
-    loadPuzzle(puzzlerules::puzzleNumber(PuzzlesSuccess, PuzzlesFail));
+    loadPuzzle(puzzlesrules::puzzleNumber(PuzzlesSuccess, PuzzlesFail));
     refreshHeader();
     refreshScore();
     servePuzzle();

@@ -2,7 +2,7 @@
 
 #include "L10n.h"
 
-namespace puzzlerules {
+namespace puzzlesrules {
 
 QString headerText(int number)
 {
@@ -67,4 +67,4 @@ Verdict judgeMove(const QStringList& solution, int k, const QString& move, const
     return expected ? Verdict::Right : Verdict::Wrong;
 }
 
-} // namespace puzzlerules
+} // namespace puzzlesrules

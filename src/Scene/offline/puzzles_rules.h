@@ -5,7 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace puzzlerules {
+namespace puzzlesrules {
 
 // Puzzles served: offsets 1 to PuzzleTotal of the table (offset 0 never).
 inline constexpr int PuzzleTotal = 22833;
@@ -47,4 +47,4 @@ struct MoveFacts {
 };
 Verdict judgeMove(const QStringList& solution, int k, const QString& move, const MoveFacts& facts);
 
-} // namespace puzzlerules
+} // namespace puzzlesrules

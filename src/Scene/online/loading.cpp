@@ -4,9 +4,9 @@
 #include "config.h"
 #include "console.h"
 #include "globals.h"
-#include "loading_widgets.h"
 #include "native.h"
 #include "requests.h"
+#include "startbar.h"
 #include "timers.h"
 
 #include <QJsonDocument>

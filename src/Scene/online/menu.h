@@ -7,7 +7,7 @@
 // The server's move list is the truth: every state brings the board and the
 // position engine to exactly its list (taken back and played forward), except
 // for the user's own move still waiting for its answer.
-#include "events.h"
+#include "appevents.h"
 #include "http.h"
 #include "requests.h"
 #include "scenes.h"

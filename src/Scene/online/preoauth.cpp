@@ -4,7 +4,8 @@
 #include "config.h"
 #include "console.h"
 #include "globals.h"
-#include "loading_widgets.h"
+#include "startbar.h"
+#include "webview.h"
 
 namespace {
 
@@ -15,6 +16,12 @@ void leaveFor(const QString& screen)
 {
     if (screen == QLatin1String("historyList"))
         FromLoading = true;
+    // The sign-in needs the web view, whose plugin is loaded only now.
+    QString error;
+    if (screen == QLatin1String("oauth") && !webview::available(&error)) {
+        console(QStringLiteral("WARNING: Sign in needs the in-app web view, which is missing: ") + error);
+        return;
+    }
     scenes::gotoScreen(screen);
 }
 

@@ -5,9 +5,9 @@
 #include "console.h"
 #include "functions.h"
 #include "globals.h"
-#include "loading_widgets.h"
 #include "native.h"
 #include "requests.h"
+#include "startbar.h"
 
 namespace {
 

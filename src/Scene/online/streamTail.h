@@ -50,3 +50,7 @@ private:
 
 // A stream line as a JSON object; nothing when it is not one.
 std::optional<QJsonObject> decodeStreamLine(const QString& line);
+
+// Deletes a screen's download target and every partial download file, as each
+// downloading screen does when it is created.
+void removeDownloads(const QString& targetName);

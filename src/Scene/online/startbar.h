@@ -1,6 +1,7 @@
 #pragma once
 // What the start screen, the sign-in prompt and the lobby share: the layout
 // unit, the brown button, the version bar and the account block.
+#include "config.h"
 #include "widgets.h"
 
 #include <QString>
@@ -8,8 +9,8 @@
 
 namespace startbar {
 
-double unit();     // c: one eighth of the safe width
-double textSize(); // screen texts and brown labels: ceil(c / 3)
+inline double unit() { return config::squareUnit(); }        // c: one eighth of the safe width
+inline double textSize() { return config::labelTextSize(); } // screen texts and brown labels
 // y of a place given in squares c below (negative: above) the screen centre.
 double belowCentre(double squares);
 
@@ -28,6 +29,8 @@ display::Text* newScreenText(display::Group* parent, const QString& text, double
 struct AccountBlock {
     display::Text* name = nullptr;
     display::Text* rating = nullptr;
+    display::Text* nameLabel = nullptr;
+    display::Text* ratingLabel = nullptr;
 };
 AccountBlock newAccountBlock(display::Group* parent, const QString& name, const QString& rating);
 

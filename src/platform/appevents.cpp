@@ -1,4 +1,4 @@
-#include "events.h"
+#include "appevents.h"
 
 #include <QHash>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "loading_widgets.h"
+#include "startbar.h"
 
 #include "L10n.h"
 #include "config.h"
@@ -32,10 +32,6 @@ display::Text* leftText(display::Group* parent, const QString& text, double x, d
 }
 
 } // namespace
-
-double unit() { return config::safeWidth() / 8.0; }
-
-double textSize() { return std::ceil(unit() / 3.0); }
 
 double belowCentre(double squares) { return config::CenterY + squares * unit(); }
 
@@ -92,7 +88,7 @@ AccountBlock newAccountBlock(display::Group* parent, const QString& name, const 
     const double left = config::safeX() + BlockLeft * c;
     const double nameY = config::safeY() + NameRow * c;
     const double ratingY = config::safeY() + RatingRow * c;
-    leftText(parent, runText(QStringLiteral("Name")) + QLatin1Char(':'), left, nameY);
+    display::Text* nameLabel = leftText(parent, runText(QStringLiteral("Name")) + QLatin1Char(':'), left, nameY);
     display::Text* ratingLabel = leftText(parent, runText(QStringLiteral("Rating")) + QLatin1Char(':'), left, ratingY);
     const double valueX = left + ratingLabel->width() + ValueGap;
     AccountBlock block;
@@ -100,6 +96,8 @@ AccountBlock newAccountBlock(display::Group* parent, const QString& name, const 
     block.name->setColor({1, 1, 1, 1});
     block.rating = leftText(parent, rating, valueX, ratingY);
     block.rating->setColor(rgb(whiteColor()));
+    block.nameLabel = nameLabel;
+    block.ratingLabel = ratingLabel;
     return block;
 }
 

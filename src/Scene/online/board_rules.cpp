@@ -1,0 +1,53 @@
+#include "board_rules.h"
+
+#include "L10n.h"
+#include "seek_rules.h"
+#include "streamTail.h"
+
+namespace gamestart {
+namespace {
+
+bool isAi(const QJsonObject& player) { return !player.value(QLatin1String("name")).isString(); }
+
+} // namespace
+
+std::optional<QJsonObject> gameFullOf(const QString& line)
+{
+    std::optional<QJsonObject> object = decodeStreamLine(line);
+    if (!object || object->value(QLatin1String("type")).toString() != QLatin1String("gameFull"))
+        return std::nullopt;
+    return object;
+}
+
+QString playerName(const QJsonObject& player)
+{
+    return isAi(player) ? QStringLiteral("AI") : player.value(QLatin1String("name")).toString();
+}
+
+QString playerRating(const QJsonObject& player)
+{
+    if (isAi(player))
+        return runText(QStringLiteral("Level")) + QLatin1Char(' ')
+               + QString::number(player.value(QLatin1String("aiLevel")).toInteger());
+    return lobby::titledRating(player.value(QLatin1String("title")).toString(),
+                               player.value(QLatin1String("rating")).toInteger(),
+                               player.value(QLatin1String("provisional")).toBool());
+}
+
+Players readGameFull(const QJsonObject& full, const QString& gamerName)
+{
+    const QJsonObject white = full.value(QLatin1String("white")).toObject();
+    const QJsonObject black = full.value(QLatin1String("black")).toObject();
+    Players players;
+    players.youWhite = !isAi(white) && white.value(QLatin1String("name")).toString() == gamerName;
+    players.whiteName = playerName(white);
+    players.whiteRating = playerRating(white);
+    players.blackName = playerName(black);
+    players.blackRating = playerRating(black);
+    const QJsonValue clock = full.value(QLatin1String("clock"));
+    if (clock.isObject())
+        players.initClock = int(clock.toObject().value(QLatin1String("initial")).toInteger());
+    return players;
+}
+
+} // namespace gamestart

@@ -1,0 +1,38 @@
+#pragma once
+// What the lobby decides from text: its two form bodies, the rating text of
+// the account and which event-stream lines it acts on.
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+#include <optional>
+
+namespace lobby {
+
+inline constexpr int RatingRangeHalf = 100;
+inline constexpr int ClassicalMinutes = 30; // a seek of this length is centred on the classical rating
+
+// The centre of a seek's rating range: only for a rated seek with the range
+// chosen, on the classical rating at 30 minutes, else on the rapid rating.
+std::optional<int> rangeCentre(int humanMode, int humanRatingRange, int minutes, int rapid, int classical);
+// "rated=…&time=…&increment=…" and "&ratingRange=LOW-HIGH" around a centre.
+QByteArray seekBody(int humanMode, int minutes, int increment, std::optional<int> centre);
+QByteArray aiBody(int level, int seconds, int increment, const QString& side);
+
+// A rating as shown: "[title ]rating[?]" ("FM 1800?" for a provisional FM).
+QString titledRating(const QString& title, qint64 rating, bool provisional);
+// The account's rapid rating as shown.
+QString ratingText(const QJsonObject& account);
+
+enum class LineKind { None, GameStart, Challenge };
+struct EventLine {
+    LineKind kind = LineKind::None;
+    QString id;        // the game's or the challenge's id
+    QString fen;       // gameStart: the server's position
+    QString printable; // the line as printed: without the private game address
+};
+// A "gameStart" of blitz, rapid or classical speed with an id, or an incoming
+// "challenge" of those speeds (the speed under challenge.speed or game.speed);
+// anything else is None.
+EventLine judgeEventLine(const QString& line);
+
+} // namespace lobby
