@@ -8,6 +8,7 @@
 #include "historyPartyList.h"
 #include "historyYearList.h"
 #include "loading.h"
+#include "menu.h"
 #include "oauth.h"
 #include "offline.h"
 #include "offlineChoice.h"
@@ -37,6 +38,7 @@ void registerScreens()
     scenes::registerScreen(QStringLiteral("historyYearList"), [] { return std::make_unique<HistoryYearListScreen>(); });
     scenes::registerScreen(QStringLiteral("historyYearListOld"), [] { return std::make_unique<HistoryYearListOldScreen>(); });
     scenes::registerScreen(QStringLiteral("loading"), [] { return std::make_unique<LoadingScreen>(); });
+    scenes::registerScreen(QStringLiteral("menu"), [] { return std::make_unique<MenuScreen>(); });
     scenes::registerScreen(QStringLiteral("oauth"), [] { return std::make_unique<OauthScreen>(); });
     scenes::registerScreen(QStringLiteral("offline"), [] { return std::make_unique<OfflineScreen>(); });
     scenes::registerScreen(QStringLiteral("offlineChoice"), [] { return std::make_unique<OfflineChoiceScreen>(); });

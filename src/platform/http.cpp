@@ -46,10 +46,15 @@ Job* findJob(Handle handle)
     return it == jobs().end() ? nullptr : &it->second;
 }
 
-QNetworkAccessManager& manager()
+// Plain requests and downloads (the streams) keep apart: Qt pools connections
+// per manager.
+enum class Pool { Plain, Download };
+
+QNetworkAccessManager& manager(Pool pool = Pool::Plain)
 {
     // Owned by the application object, so it goes before Qt's network stack does.
-    static QPointer<QNetworkAccessManager> nam;
+    static QPointer<QNetworkAccessManager> nams[2];
+    QPointer<QNetworkAccessManager>& nam = nams[pool == Pool::Plain ? 0 : 1];
     if (!nam)
         nam = new QNetworkAccessManager(QCoreApplication::instance());
     return *nam;
@@ -96,7 +101,7 @@ QString transportErrorText(QNetworkReply* reply)
     return reply->errorString();
 }
 
-QNetworkRequest makeRequest(const QString& url, const Headers& headers)
+QNetworkRequest makeRequest(const QString& url, const Headers& headers, Pool pool)
 {
     QNetworkRequest request{QUrl(url)};
     // HTTP/1.1 everywhere, so the local test server sees what the real one sees.
@@ -105,10 +110,13 @@ QNetworkRequest makeRequest(const QString& url, const Headers& headers)
     // Requests carry the token: a redirect to another server must not take it
     // along, so only redirects within the same origin are followed.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-    // A fresh connection per request: Qt 6.4 takes an answer that is cut off on
-    // a reused connection for a complete one, and a dropped stream must not
-    // look like a clean end. The app sends few requests, so this costs little.
-    request.setRawHeader("Connection", "close");
+    // A fresh connection per download: Qt 6.4 takes a streamed answer that is
+    // cut off on a reused connection for a complete one, and a dropped stream
+    // must not look like a clean end. Plain requests (moves, draws, the
+    // resignation) reuse a kept-alive connection, so a move does not pay a new
+    // TCP and TLS handshake on the user's clock.
+    if (pool == Pool::Download)
+        request.setRawHeader("Connection", "close");
     for (const auto& [name, value] : headers)
         request.setRawHeader(name.toUtf8(), value.toUtf8());
     return request;
@@ -275,7 +283,7 @@ Handle request(const QString& method, const QString& url, const Headers& headers
                const QByteArray& body, Listener listener)
 {
     const Handle handle = nextHandle++;
-    QNetworkReply* reply = send(method, makeRequest(url, headers), body);
+    QNetworkReply* reply = send(method, makeRequest(url, headers, Pool::Plain), body);
     Job job;
     job.reply = reply;
     job.listener = std::move(listener);
@@ -326,7 +334,7 @@ Handle downloadToFile(const QString& url, const Headers& headers, const QString&
         failSoon(handle, text);
         return handle;
     }
-    QNetworkReply* reply = manager().get(makeRequest(url, headers));
+    QNetworkReply* reply = manager(Pool::Download).get(makeRequest(url, headers, Pool::Download));
     job.reply = reply;
     jobs()[handle] = std::move(job);
     QObject* context = handlerContext(reply);

@@ -348,6 +348,13 @@ def hold(handler, follower, cond, keep_alive_s, gone):
     last = time.time()
     try:
         while True:
+            if getattr(follower, "stall_until", 0) > time.time():
+                # A stalled link (game/stall): nothing, not even keep-alive lines.
+                if client_gone(handler):
+                    return None
+                time.sleep(POLL_S)
+                last = time.time()
+                continue
             with cond:
                 if not follower.queue and follower.end is None:
                     cond.wait(timeout=POLL_S)

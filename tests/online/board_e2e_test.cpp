@@ -38,6 +38,14 @@ protected:
         ASSERT_TRUE(e2e::ok(app.send("open board")));
     }
     QString streamPath(const QJsonObject& game) { return "/api/board/game/stream/" + game["id"].toString(); }
+    // The step sent `count` stream requests; the game screen it opens sends one of its own.
+    bool stepSent(const QJsonObject& game, int count)
+    {
+        return app.waitFor("screen", [&](const QJsonObject&) {
+            const int screens = app.stderrText().contains("\nGAME") ? 1 : 0;
+            return requests("GET", streamPath(game)).size() == count + screens;
+        });
+    }
     int gameInfo(const QJsonObject& game, const QString& key)
     {
         return ctl("game/info", {{"id", game["id"]}})[key].toInt();
@@ -122,7 +130,7 @@ TEST_F(GameStart, ADroppedStreamIsSentAgain)
     ASSERT_TRUE(app.waitFor("global whiteName", [](const QJsonObject& a) { return a["value"].toString() == "Mary"; }))
         << app.stderrText().toStdString();
     EXPECT_TRUE(app.stderrText().contains("Network error Stream Game: \t"));
-    EXPECT_EQ(requests("GET", streamPath(game)).size(), 2);
+    EXPECT_TRUE(stepSent(game, 2));
     EXPECT_FALSE(app.global("youWhite").toBool());
 }
 
@@ -149,6 +157,6 @@ TEST_F(GameStart, SuspensionClosesTheStreamAndResumptionSendsItAgain)
     EXPECT_EQ(requests("GET", streamPath(game)).size(), 1) << "nothing is sent while suspended";
     ASSERT_TRUE(e2e::ok(app.send("event resume")));
     ASSERT_TRUE(app.waitFor("global blackName", [](const QJsonObject& a) { return a["value"].toString() == "AI"; }));
-    EXPECT_EQ(requests("GET", streamPath(game)).size(), 2);
+    EXPECT_TRUE(stepSent(game, 2));
     EXPECT_FALSE(app.stderrText().contains("Network error"));
 }

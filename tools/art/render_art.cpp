@@ -1,8 +1,10 @@
 // Renders the board's images into resources/Art: the piece set (upright and
-// upside down) from SVG, the two target markers and the hand.
+// upside down) from SVG, the two target markers, the hand and the draw icon
+// (draw.svg beside the hand).
 //   render_art <piece svg dir> <hand svg> <out dir>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -14,6 +16,7 @@ namespace {
 constexpr int PieceSize = 512;  // pixels; boards draw them far smaller
 constexpr int MarkerSize = 128;
 constexpr int HandSize = 384;
+constexpr int DrawIconSize = 128;
 
 bool renderSvg(const QString& svg, const QString& out, int size, bool upsideDown)
 {
@@ -73,5 +76,8 @@ int main(int argc, char** argv)
     ok &= renderMarker(out.filePath(QStringLiteral("blackSelect.png")), QColor(70, 90, 50, 170));
     ok &= renderMarker(out.filePath(QStringLiteral("whiteSelect.png")), QColor(40, 50, 20, 170));
     ok &= renderSvg(hand, out.filePath(QStringLiteral("HandHelp.png")), HandSize, false);
+    // The draw-offer icon lies beside the hand.
+    const QString drawIcon = QFileInfo(hand).dir().filePath(QStringLiteral("draw.svg"));
+    ok &= renderSvg(drawIcon, out.filePath(QStringLiteral("draw.png")), DrawIconSize, false);
     return ok ? 0 : 1;
 }
