@@ -3,6 +3,8 @@
 // a game without a clock, a dropped stream, an error answer and suspension.
 #include "online_fixture.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 QJsonObject person(const QString& name, int rating, const QJsonValue& title = QJsonValue::Null, bool provisional = false)
@@ -119,7 +121,8 @@ TEST_F(GameStart, AGameWithoutAClockIsAbortedAndTheLobbyOpens)
     EXPECT_EQ(aborts[0]["body"].toString(), "");
     EXPECT_EQ(headerValue(aborts[0], "Authorization"), "Bearer " + TestToken);
     EXPECT_TRUE(ctl("game/info", {{"id", game["id"]}})["aborted"].toBool());
-    EXPECT_FALSE(app.stderrText().contains("Unknown screen \"menu\""));
+    EXPECT_FALSE(app.stderrText().contains(QRegularExpression("^GAME$", QRegularExpression::MultilineOption)))
+        << "the game screen never opened";
 }
 
 TEST_F(GameStart, ADroppedStreamIsSentAgain)

@@ -256,10 +256,20 @@ TEST(MenuEnd, WaysOutOfAFinishedGame)
         }
         EXPECT_FALSE(live.contains("Resign"));
         ASSERT_TRUE(press(g.app, row.button));
-        EXPECT_TRUE(waitUntil([&] {
-            return g.app.screen() == row.screen ||
-                   g.app.stderrText().contains(QString("Unknown screen \"%1\"").arg(row.screen));
-        }, 5000));
+        EXPECT_TRUE(waitUntil([&] { return g.app.screen() == row.screen; }, 5000));
+        if (row.screen == QLatin1String("partyList")) {
+            // At once, without a slide: its back control is already in its corner.
+            const QJsonObject back = g.textItem("\u2190");
+            ASSERT_FALSE(back.isEmpty());
+            EXPECT_LT(back.value("x").toDouble(), 100);
+            // The user's own last games, all speeds.
+            ASSERT_TRUE(g.waitForRequests("GET", "/api/games/user/" + User, 1));
+            const QJsonArray lists = g.requests("GET", "/api/games/user/" + User);
+            EXPECT_EQ(lists[0]["query"].toString(), "opening=true&pgnInJson=true&clocks=true&lastFen=true"
+                                                    "&perfType=bullet,blitz,rapid,classical&max=60");
+            ASSERT_TRUE(waitUntil([&] { return press(g.app, "\u2190"); }, 5000));
+            EXPECT_TRUE(waitUntil([&] { return g.app.screen() == "seek"; }, 5000)) << "its way back";
+        }
         // The lobby takes Replay at once ("SEEK Replay") and keeps AiGame for its search.
         if (row.replay) {
             EXPECT_TRUE(g.app.waitFor("screen", [&](const QJsonObject&) {

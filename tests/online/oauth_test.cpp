@@ -112,12 +112,8 @@ protected:
             return requestsTo(server, "POST", "/api/token").size() >= posts;
         }, timeoutMs);
     }
-    // The app went to the screen: shown, or refused as not (yet) built, since
-    // the console had `since` characters.
-    static bool wentTo(AppDriver& app, const QString& name, qsizetype since = 0)
-    {
-        return app.screen() == name || app.stderrText().mid(since).contains("Unknown screen \"" + name + "\"");
-    }
+    // The app shows the screen name.
+    static bool wentTo(AppDriver& app, const QString& name) { return app.screen() == name; }
     // The start screen opened since the console had `before` characters.
     static bool startScreenAgain(AppDriver& app, qsizetype before)
     {
@@ -252,9 +248,8 @@ TEST_F(OauthSignIn, ChangePlayerRevokesTheEarlierTokenUnlessStartUpDroppedIt)
         ASSERT_TRUE(app.waitFor("screen", [&](const QJsonObject& a) {
             return a["screen"] == "preoauth" || wentTo(app, "seek");
         }));
-        const qsizetype since = app.stderrText().size();
         ASSERT_TRUE(app.send("open oauth")["ok"].toBool()); // as the settings' "Change player" does
-        ASSERT_TRUE(app.waitFor("screen", [&](const QJsonObject&) { return wentTo(app, "seek", since); },
+        ASSERT_TRUE(app.waitFor("screen", [&](const QJsonObject&) { return wentTo(app, "seek"); },
                                 WebTimeoutMs));
         const QString newToken = oauthState(server)["tokens"].toArray().first().toString();
         ASSERT_FALSE(newToken.isEmpty());
@@ -428,10 +423,11 @@ TEST_F(OauthSignIn, CloseAndTokenRequestFailures)
         ASSERT_TRUE(waitForPosts(app, 1));
         ASSERT_TRUE(app.send("press Close")["ok"].toBool());
         ASSERT_TRUE(app.waitFor("screen", [&](const QJsonObject& a) { return a["screen"] == "preoauth"; }));
+        const qsizetype accountAsks = requestsTo(server, "GET", "/api/account").size();
         ASSERT_TRUE(app.send("press Play Offline")["ok"].toBool());
         app.send("wait 3500");
         EXPECT_EQ(app.screen(), "offlineChoice");
-        EXPECT_FALSE(app.stderrText().contains("Unknown screen \"seek\""));
+        EXPECT_EQ(requestsTo(server, "GET", "/api/account").size(), accountAsks) << "the lobby never opened";
         EXPECT_TRUE(keyringToken(app.documentsDir()).isEmpty());
         EXPECT_FALSE(readDoc(app.documentsDir(), "saves.json").contains("31536000"));
         EXPECT_EQ(app.quit(), 0);

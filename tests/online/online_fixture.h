@@ -80,11 +80,8 @@ protected:
         return app.waitFor(QStringLiteral("screen"), [&](const QJsonObject&) { return app.stderrText().contains(part); },
                            timeoutMs);
     }
-    // The screen the app went to: shown, or refused as not built yet.
-    bool wentTo(const QString& name)
-    {
-        return app.screen() == name || app.stderrText().contains(QStringLiteral("Unknown screen \"%1\"").arg(name));
-    }
+    // The app shows the screen name.
+    bool wentTo(const QString& name) { return app.screen() == name; }
     bool waitWentTo(const QString& name, int timeoutMs = 10000)
     {
         return app.waitFor(QStringLiteral("screen"), [&](const QJsonObject&) { return wentTo(name); }, timeoutMs);

@@ -30,11 +30,8 @@ protected:
         ASSERT_TRUE(set["ok"].toBool()) << set["error"].toString().toStdString();
         ASSERT_TRUE(app.send("open loading")["ok"].toBool());
     }
-    // The screen the app went to: shown, or refused as not (yet) built.
-    static bool wentTo(AppDriver& app, const QString& name)
-    {
-        return app.screen() == name || app.stderrText().contains("Unknown screen \"" + name + "\"");
-    }
+    // The app shows the screen name.
+    static bool wentTo(AppDriver& app, const QString& name) { return app.screen() == name; }
     static bool hasText(AppDriver& app, const QString& part)
     {
         for (const QString& t : app.texts())

@@ -67,10 +67,7 @@ inline int requestsTo(FakeServer& server, const QString& path)
     return n;
 }
 
-// Where a screen went: shown, or refused because the app does not build it here.
-inline bool wentTo(AppDriver& app, const QString& name)
-{
-    return app.screen() == name || app.stderrText().contains(QStringLiteral("Unknown screen \"") + name + "\"");
-}
+// The app shows the screen name (every screen it opens is built).
+inline bool wentTo(AppDriver& app, const QString& name) { return app.screen() == name; }
 
 } // namespace screens_e2e
