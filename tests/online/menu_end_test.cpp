@@ -275,6 +275,8 @@ TEST(MenuEnd, WaysOutOfAFinishedGame)
             EXPECT_TRUE(g.app.waitFor("screen", [&](const QJsonObject&) {
                 return g.app.stderrText().contains("SEEK Replay");
             }, 5000));
+            // The new search reaches the server without another tap.
+            EXPECT_TRUE(g.waitForRequests("POST", row.aiGame ? "/api/challenge/ai" : "/api/board/seek", 1));
         } else {
             EXPECT_FALSE(g.app.global("Replay").toBool());
         }
