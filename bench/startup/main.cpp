@@ -2,7 +2,9 @@
 // beside a bare Qt window answering the same way, in the same run. The window
 // has no sign-in web view: the ratio shows what the app's own start costs.
 //
-// usage: startup-bench [--rounds N]   (default 15; the first of each is a warm-up)
+// usage: startup-bench [--rounds N]   (default 41; the first of each is a warm-up)
+// A start takes some 15 to 50 ms: on a shared machine the median needs many
+// rounds to hold still.
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -16,7 +18,7 @@
 
 namespace {
 
-constexpr int DefaultRounds = 15;
+constexpr int DefaultRounds = 41;
 constexpr int AnswerTimeoutMs = 60000;
 constexpr double Goal = 1.5;
 

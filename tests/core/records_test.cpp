@@ -68,6 +68,28 @@ TEST_F(SignInRecord, OlderFileWithTokenIsMovedOffTheDisk)
     EXPECT_EQ(securestore::read(tokenKey()).value_or(QString()), QStringLiteral("lip_oldToken1"));
 }
 
+// A record that rules its token out leaves the store unasked, but an older
+// file's own token is still moved into the store.
+TEST_F(SignInRecord, RuledOutRecordSkipsTheStoreButStillMovesAFileToken)
+{
+    const auto ruledOut = [](const QJsonArray&) { return false; };
+    TableSaves = QJsonArray{QStringLiteral("lip_storedToken1"), 100, 1};
+    ASSERT_TRUE(saveSaves());
+    loadSaves(ruledOut);
+    EXPECT_EQ(TableSaves, (QJsonArray{QString(), 100, 1}));
+    EXPECT_EQ(securestore::read(tokenKey()).value_or(QString()), QStringLiteral("lip_storedToken1"));
+
+    securestore::remove(tokenKey());
+    QFile f(storage::pathFor(QStringLiteral("saves.json")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"(["lip_oldToken1",100,1])");
+    f.close();
+    loadSaves(ruledOut);
+    EXPECT_EQ(TableSaves.at(0).toString(), QStringLiteral("lip_oldToken1"));
+    EXPECT_FALSE(savesFile().contains("lip_oldToken"));
+    EXPECT_EQ(securestore::read(tokenKey()).value_or(QString()), QStringLiteral("lip_oldToken1"));
+}
+
 TEST_F(SignInRecord, MissingOrBrokenFileGivesEmptyRecord)
 {
     for (const QByteArray& content : {QByteArray(), QByteArray("not json"), QByteArray("[]")}) {

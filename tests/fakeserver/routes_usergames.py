@@ -15,6 +15,7 @@ import subprocess
 import threading
 from datetime import datetime, timezone
 
+import games as registry
 from routes import control, on_reset, route
 
 HERE = pathlib.Path(__file__).resolve().parent
@@ -57,17 +58,6 @@ def played():
                                  check=True, capture_output=True, text=True, timeout=60)
             _played = json.loads(out.stdout)
         return _played
-
-
-def perf_of(initial, increment):
-    estimate = initial + 40 * increment
-    if estimate < 180:
-        return "bullet"
-    if estimate < 480:
-        return "blitz"
-    if estimate < 1500:
-        return "rapid"
-    return "classical"
 
 
 def person(name, rating, title=None, provisional=False, diff=None):
@@ -122,7 +112,7 @@ def games_of(owner):
         game = {"id": "g%07d" % i, "rated": i % 3 != 0, "variant": "standard",
                 "createdAt": base - i * 3600000 - 600000, "lastMoveAt": base - i * 3600000,
                 "clock": {"initial": initial, "increment": increment, "totalTime": initial + 40 * increment}}
-        game["speed"] = game["perf"] = perf_of(initial, increment)
+        game["speed"] = game["perf"] = registry.speed_of(initial * 1000, increment * 1000)
         own_white = i % 2 == 0
         if i == 0:  # a mate against the AI by a titled provisional player
             game["rated"] = False

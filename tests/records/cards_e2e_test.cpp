@@ -315,9 +315,9 @@ TEST_F(Cards, analysisDrawsOnlyTheLatestRequestersOwnLegalAnswer)
     back();
     m_engine.script({"h5f7"});
     analyse();
-    ASSERT_TRUE(waitForText(m_app, "AI", 10000));
-    ASSERT_TRUE(m_app.waitFor("scene", [](const QJsonObject&) { return true; }));
-    m_app.send("wait 300");
+    // The engine is started on the first request; under load that takes a while.
+    ASSERT_TRUE(m_app.waitFor("wait 50", [&](const QJsonObject&) { return m_engine.searches().size() == 1 && arrowShown(m_app); },
+                              20000));
     const QList<FakeEngine::Search> searches = m_engine.searches();
     ASSERT_EQ(searches.size(), 1);
     EXPECT_EQ(searches[0].skill, "20");

@@ -5,13 +5,20 @@
 
 #include <QString>
 
+#include <functional>
+
+class QJsonArray;
+
 // --- Records (files in the documents directory).
 // Reads "settings.json" into TableSettings; defaults when missing or unreadable.
 void loadSettings();
 // Writes TableSettings whole, atomically; a failed write changes nothing.
 void saveSettings();
 // Reads "saves.json" and the stored token from secure storage into TableSaves.
-void loadSaves();
+// When mayHoldToken says the file's record rules any token out (and the file
+// holds none of its own), the store is not asked: its lookup is the slowest
+// step of a start, and the token would be dropped anyway.
+void loadSaves(const std::function<bool(const QJsonArray&)>& mayHoldToken = {});
 // Puts the stored token into secure storage and writes "saves.json" with "" in
 // its place. An implausible token is replaced by "" (no token) first. When the store refuses, the file and the record stay as they were.
 // Returns whether the token reached secure storage.

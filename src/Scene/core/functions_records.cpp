@@ -155,7 +155,7 @@ void writeSavesFile()
 
 } // namespace
 
-void loadSaves()
+void loadSaves(const std::function<bool(const QJsonArray&)>& mayHoldToken)
 {
     QJsonArray record = readRecordFile(SavesFile);
     if (record.isEmpty())
@@ -165,6 +165,8 @@ void loadSaves()
     TableSaves[0] = QString();
 
     QString error;
+    if (inFile.isEmpty() && mayHoldToken && !mayHoldToken(TableSaves))
+        return;
     const auto stored = securestore::read(tokenKey(), &error);
     if (stored && !stored->isEmpty()) {
         if (isPlausibleToken(*stored))

@@ -75,16 +75,21 @@ void completeSettings()
     PuzzlesFail = std::max(0, PuzzlesFail);
 }
 
+// Whether the record's lifetime and save time leave its token usable at now.
+bool recordStillValid(const QJsonArray& record, double now)
+{
+    const QJsonValue lifetime = record.at(1);
+    const QJsonValue savedAt = record.at(2);
+    return lifetime.isDouble() && savedAt.isDouble() && tokenStillValid(lifetime.toDouble(), savedAt.toDouble(), now);
+}
+
 void readSignIn()
 {
     TableSaves = QJsonArray();
-    loadSaves();
-    Token = TableSaves.at(0).toString();
-    const QJsonValue lifetime = TableSaves.at(1);
-    const QJsonValue savedAt = TableSaves.at(2);
     const double now = static_cast<double>(QDateTime::currentSecsSinceEpoch());
-    if (!lifetime.isDouble() || !savedAt.isDouble()
-        || !tokenStillValid(lifetime.toDouble(), savedAt.toDouble(), now))
+    loadSaves([now](const QJsonArray& record) { return recordStillValid(record, now); });
+    Token = TableSaves.at(0).toString();
+    if (!recordStillValid(TableSaves, now))
         Token.clear();
 }
 

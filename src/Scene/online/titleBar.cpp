@@ -11,7 +11,7 @@ constexpr double PressedGrey = 0.5;
 constexpr double LabelAlpha = 0.8;
 } // namespace
 
-double unit() { return config::safeWidth() / 8.0; }
+double unit() { return config::squareUnit(); }
 
 QRectF body()
 {

@@ -2,6 +2,7 @@
 
 #include "config.h"
 #include "functions.h"
+#include "titleBar.h"
 
 #include <QPointer>
 #include <cmath>
@@ -35,7 +36,7 @@ widgets::Button* newCellButton(display::Group* view, const QString& label, doubl
 
 } // namespace
 
-double cell() { return config::safeWidth() / 8; }
+double cell() { return config::squareUnit(); }
 
 double textSize() { return std::ceil(cell() / 3); }
 
@@ -64,7 +65,7 @@ display::Text* newStatus(display::Group* view, const QString& text)
 
 widgets::Button* newBackButton(display::Group* view, std::function<void()> onRelease)
 {
-    return newCellButton(view, QStringLiteral("←"), config::safeX() + cell() / 2, std::move(onRelease));
+    return titlebar::newBackButton(view, std::move(onRelease));
 }
 
 widgets::Button* newToggle(display::Group* view, const QString& label, std::function<void()> onRelease)

@@ -1,12 +1,12 @@
 #include "party.h"
 
-#include "backButton.h"
 #include "config.h"
 #include "display.h"
 #include "functions.h"
 #include "game.h"
 #include "gameCardRules.h"
 #include "globals.h"
+#include "libraryFrame.h"
 #include "resolver.h"
 #include "serverGames.h"
 #include "storage.h"
@@ -126,5 +126,5 @@ void PartyScreen::create(display::Group* view, const QJsonObject&)
         }
     }
 
-    recordsui::newBackButton(view, [] { scenes::hideOverlay(scenes::slideRight()); });
+    libraryframe::newBackButton(view, [] { scenes::hideOverlay(scenes::slideRight()); });
 }

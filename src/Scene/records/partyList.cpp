@@ -1,11 +1,11 @@
 #include "partyList.h"
 
 #include "L10n.h"
-#include "backButton.h"
 #include "config.h"
 #include "console.h"
 #include "display.h"
 #include "globals.h"
+#include "libraryFrame.h"
 #include "requests.h"
 #include "serverGames.h"
 #include "storage.h"
@@ -58,16 +58,9 @@ void PartyListScreen::create(display::Group* view, const QJsonObject& params)
     m_host = std::make_unique<CardHost>(CardVariant::Server, inputs);
 
     const double c = cell();
-    const double textSize = config::labelTextSize();
-    auto* backdrop = display::newRect(view, config::CenterX, config::CenterY, 800, 1400);
-    backdrop->setFillColor(0, 0, 0);
-
-    m_title = display::newText(view, QString(), config::CenterX, config::safeY() + c / 2, display::SystemFont,
-                               textSize, config::safeWidth(), display::Align::Center);
-    m_title->setFillColor(180 / 255.0, 134 / 255.0, 101 / 255.0);
-    m_status = display::newText(view, QString(), config::CenterX, config::CenterY, display::SystemFont, textSize,
-                                config::safeWidth(), display::Align::Center);
-    m_status->setFillColor(0.9, 0.9, 0.9);
+    libraryframe::newBackdrop(view);
+    m_title = libraryframe::newTitle(view, QString());
+    m_status = libraryframe::newStatus(view, QString());
     if (m_mode == Mode::Favorites) {
         m_title->setText(runText(QStringLiteral("Favorite Games")));
         m_status->setText(runText(QStringLiteral("Preparing...")));
@@ -76,7 +69,7 @@ void PartyListScreen::create(display::Group* view, const QJsonObject& params)
         m_status->setText(runText(QStringLiteral("Loading...")));
     }
 
-    recordsui::newBackButton(view, [this] { back(); });
+    libraryframe::newBackButton(view, [this] { back(); });
 
     const double top = config::safeY() + c;
     const double bottom = config::ContentHeight;
