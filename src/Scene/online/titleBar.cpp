@@ -19,12 +19,12 @@ QRectF body()
     return QRectF(config::safeX(), top, config::safeWidth(), config::safeY() + config::safeHeight() - top);
 }
 
-widgets::Button* newBackButton(display::Group* parent, std::function<void()> onBack)
+widgets::Button* newCellButton(display::Group* parent, const QString& label, double x, std::function<void()> onRelease)
 {
     const double c = unit();
     widgets::ButtonOptions o;
-    o.label = QStringLiteral("←");
-    o.x = config::safeX() + c / 2;
+    o.label = label;
+    o.x = x;
     o.y = config::safeY() + c / 2;
     o.width = c;
     o.height = c;
@@ -34,8 +34,13 @@ widgets::Button* newBackButton(display::Group* parent, std::function<void()> onB
     o.labelDefault = {1, 1, 1, 1};
     o.labelOver = display::grey(PressedGrey);
     o.fontSize = std::ceil(c / 2);
-    o.onRelease = std::move(onBack);
+    o.onRelease = std::move(onRelease);
     return widgets::newButton(parent, o);
+}
+
+widgets::Button* newBackButton(display::Group* parent, std::function<void()> onBack)
+{
+    return newCellButton(parent, QStringLiteral("←"), config::safeX() + unit() / 2, std::move(onBack));
 }
 
 display::Text* newTitle(display::Group* parent, const QString& text)

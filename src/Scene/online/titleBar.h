@@ -18,6 +18,8 @@ QRectF body();
 // safe area's top-left corner, a white arrow at ceil(c / 2), grey while
 // pressed; acts when a touch on it ends.
 widgets::Button* newBackButton(display::Group* parent, std::function<void()> onBack);
+// A control of the same look on the title line, centred at x.
+widgets::Button* newCellButton(display::Group* parent, const QString& label, double x, std::function<void()> onRelease);
 // The title, centred across the safe width on the back control's line, at
 // ceil(c / 3) in the title colour.
 display::Text* newTitle(display::Group* parent, const QString& text);

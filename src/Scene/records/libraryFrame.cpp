@@ -14,26 +14,6 @@ namespace {
 constexpr double BackdropWidth = 800;
 constexpr double BackdropHeight = 1400;
 
-widgets::Button* newCellButton(display::Group* view, const QString& label, double x,
-                               std::function<void()> onRelease)
-{
-    const double c = cell();
-    widgets::ButtonOptions o;
-    o.label = label;
-    o.x = x;
-    o.y = config::safeY() + c / 2;
-    o.width = c;
-    o.height = c;
-    o.shape = widgets::ButtonOptions::Shape::Rect;
-    o.fillDefault = {0, 0, 0, 1};
-    o.fillOver = {0, 0, 0, 1};
-    o.fontSize = std::ceil(c / 2);
-    o.labelDefault = {1, 1, 1, 1};
-    o.labelOver = display::grey(0.5);
-    o.onRelease = std::move(onRelease);
-    return widgets::newButton(view, o);
-}
-
 } // namespace
 
 double cell() { return config::squareUnit(); }
@@ -70,7 +50,7 @@ widgets::Button* newBackButton(display::Group* view, std::function<void()> onRel
 
 widgets::Button* newToggle(display::Group* view, const QString& label, std::function<void()> onRelease)
 {
-    widgets::Button* b = newCellButton(view, label, config::safeX() + config::safeWidth() - cell() / 2,
+    widgets::Button* b = titlebar::newCellButton(view, label, config::safeX() + config::safeWidth() - cell() / 2,
                                        std::move(onRelease));
     b->labelText()->setFontSize(textSize());
     return b;
