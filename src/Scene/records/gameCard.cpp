@@ -5,6 +5,7 @@
 #include "cardHost.h"
 #include "chessengine_brask.h"
 #include "functions.h"
+#include "game.h"
 #include "stockfish.h"
 #include "timers.h"
 #include "transition.h"
@@ -31,12 +32,6 @@ constexpr int AnalysisSeconds = 1;
 const display::Color ClockGreen{57 / 255.0, 70 / 255.0, 36 / 255.0, 1};
 
 display::Color colorOf(const Rgb& c) { return {c.r, c.g, c.b, 1}; }
-
-QString imageOf(int code)
-{
-    static const char* names[] = {"bP", "bR", "bN", "bB", "bQ", "bK", "wP", "wR", "wN", "wB", "wQ", "wK"};
-    return QStringLiteral("Art/%1.png").arg(QLatin1String(names[code - 1]));
-}
 
 bool isLight(int row, int column) { return (row + column) % 2 == 0; }
 
@@ -277,7 +272,7 @@ void GameCard::placePiece(int row, int column, int code, QPointF from, int t)
     removePiece(row, column);
     const bool glide = t > 0;
     const QPointF start = glide ? from : QPointF(cellX(column), cellY(row));
-    auto* image = display::newImage(m_board, imageOf(code), start.x(), start.y(), m_s, m_s);
+    auto* image = display::newImage(m_board, QStringLiteral("Art/%1.png").arg(BoardView::staticImageName(code)), start.x(), start.y(), m_s, m_s);
     cell(row, column).piece = image;
     if (glide) {
         transition::Params p;
