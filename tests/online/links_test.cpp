@@ -3,6 +3,9 @@
 // prints the warning and changes nothing else.
 #include "screen_helpers.h"
 #include "screens_e2e.h"
+#include "startup.h"
+
+#include <QDate>
 
 #include <gtest/gtest.h>
 
@@ -24,18 +27,25 @@ struct Link {
     QString webOnlyAddress; // what it opens when it cannot open mail links
 };
 
-const std::vector<Link> Links{
-    {"settings: write a review", "settings", "star", Maker, Maker},
-    {"settings: share the app", "settings", "share", Maker, Maker},
-    {"settings: support mail", "settings", "envelope", SupportMail, Maker},
-    {"settings: more apps", "settings", "heart", Maker, Maker},
-    {"settings: buy me a coffee", "settings", "cup", Donation, Donation},
-    {"about: write a review", "about", "☆", Maker, Maker},
-    {"about: more apps", "about", "☞", Maker, Maker},
-    {"about: buy me a coffee", "about", "☕\uFE0E", Donation, Donation},
-    {"about: support mail", "about", "✍\uFE0E", SupportMail, Maker},
-    {"about: the version line", "about", "Quennet v. 1.41 © Dravik, 2019-2026", SupportMail, Maker},
-};
+// Built on first use: the version line reads the app's globals, which are not
+// set up yet while this file's statics are.
+const std::vector<Link>& links()
+{
+    static const std::vector<Link> all{
+        {"settings: write a review", "settings", "star", Maker, Maker},
+        {"settings: share the app", "settings", "share", Maker, Maker},
+        {"settings: support mail", "settings", "envelope", SupportMail, Maker},
+        {"settings: more apps", "settings", "heart", Maker, Maker},
+        {"settings: buy me a coffee", "settings", "cup", Donation, Donation},
+        {"about: write a review", "about", "☆", Maker, Maker},
+        {"about: more apps", "about", "☞", Maker, Maker},
+        {"about: buy me a coffee", "about", "☕\uFE0E", Donation, Donation},
+        {"about: support mail", "about", "✍\uFE0E", SupportMail, Maker},
+        // The app writes the current year into its notice, as it reads the clock.
+        {"about: the version line", "about", versionLine(QDate::currentDate().year()), SupportMail, Maker},
+    };
+    return all;
+}
 
 class Links_ : public ::testing::Test {
 protected:
@@ -68,7 +78,7 @@ TEST_F(Links_, eachPressOpensExactlyItsAddress)
     AppDriver app;
     startApp(app, nullptr);
     QJsonArray opened;
-    for (const Link& link : Links) {
+    for (const Link& link : links()) {
         SCOPED_TRACE(link.name);
         reach(app, link);
         ASSERT_TRUE(e2e::press(app, link.press));
@@ -96,7 +106,7 @@ TEST_F(Links_, aLinkTheSystemCannotOpenOnlyWarns)
         startApp(app, c.schemes);
         QJsonArray opened;
         int warnings = 0;
-        for (const Link& link : Links) {
+        for (const Link& link : links()) {
             SCOPED_TRACE(link.name);
             reach(app, link);
             const QStringList textsBefore = app.texts();
