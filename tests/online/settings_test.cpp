@@ -123,6 +123,24 @@ TEST_F(Settings, storedValuesOutsideTheListsShowTheFallbacksAndStayStored)
     app.quit();
 }
 
+TEST_F(Settings, segmentWordsAreTranslatedAndNumbersStayAsTheyAre)
+{
+    AppDriver app;
+    startApp(app, {"Lang \"de\"", "HumanMode 1"});
+    open(app, "settings");
+    auto labels = [&](const QString& row) {
+        QStringList texts;
+        for (const QJsonObject& item : segments(app, row, 1))
+            texts << item["text"].toString();
+        texts.sort();
+        return texts;
+    };
+    EXPECT_EQ(labels("Farbe"), (QStringList{"Schwarz", "Weiß", "Zufällig"}));
+    EXPECT_EQ(labels("Wertungsbereich"), (QStringList{"+ - 100", "Zufällig"}));
+    EXPECT_EQ(labels("Stufe"), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8"}));
+    app.quit();
+}
+
 TEST_F(Settings, casualHidesTheRatingRangeAndLiftsTheRowsBelow)
 {
     AppDriver app;

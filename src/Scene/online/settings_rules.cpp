@@ -13,7 +13,7 @@ const std::vector<SegmentRow>& segmentRows()
         {QStringLiteral("Side"), {"White", "Random", "Black"}, true, 125, Slot::AiSideSet,
          V{"white", "random", "black"}, 2},
         {QStringLiteral("Mode"), {"Casual", "Rated"}, true, 187, Slot::HumanMode, V{0, 1}, 1},
-        {QStringLiteral("Rating range"), {"Random", "+ - 100"}, false, 125, Slot::HumanRatingRange, V{0, 1}, 1},
+        {QStringLiteral("Rating range"), {"Random", "+ - 100"}, true, 125, Slot::HumanRatingRange, V{0, 1}, 1},
         {QStringLiteral("Minutes per side"), {"8", "10", "15", "25", "30"}, false, 50, Slot::HumanTimeSet,
          V{8, 10, 15, 25, 30}, 1},
         {QStringLiteral("Increment in seconds"), {"0", "5", "10", "15"}, false, 50, Slot::HumanIncSet,

@@ -14,7 +14,7 @@
 struct SegmentRow {
     QString label;        // the row's label (a text key)
     QStringList segments; // segment labels
-    bool translated;      // the segment labels are text keys
+    bool translated;      // the labels pass through runText (one that is no key, "+ - 100", stays)
     double segmentWidth;
     Slot slot;
     QList<QJsonValue> values; // what segment n (from 1) writes
