@@ -226,6 +226,10 @@ TEST(Startup, SetTokenAnswersWhatHappened)
         const QJsonObject answer = app.send(QStringLiteral("set Token \"%1\"").arg(QLatin1String(row.token)));
         EXPECT_FALSE(answer.value(QStringLiteral("ok")).toBool());
         EXPECT_EQ(answer.value(QStringLiteral("error")).toString(), QString::fromLatin1(row.error));
+        // The console says what it means for the user and the store's own reason.
+        static const QRegularExpression why(QStringLiteral("Secret Service\\) refused the token, so the sign-in "
+                                                           "will not survive a restart: \\S"));
+        EXPECT_EQ(app.stderrText().contains(why), row.bus != nullptr);
         EXPECT_EQ(app.quit(), 0);
         EXPECT_FALSE(readDoc(app.documentsDir(), QStringLiteral("saves.json")).contains("lip_"));
     }

@@ -155,6 +155,19 @@ void writeSavesFile()
 
 } // namespace
 
+namespace {
+
+// Without a Secret Service in the session (a bare desktop, a container) the
+// token has nowhere to go: the user should learn why a sign-in is gone later.
+void warnTokenRefused(const QString& reason)
+{
+    console(QStringLiteral("WARNING: the secure storage (the session's Secret Service) refused the token, "
+                           "so the sign-in will not survive a restart: ")
+            + reason);
+}
+
+} // namespace
+
 void loadSaves(const std::function<bool(const QJsonArray&)>& mayHoldToken)
 {
     QJsonArray record = readRecordFile(SavesFile);
@@ -182,7 +195,7 @@ void loadSaves(const std::function<bool(const QJsonArray&)>& mayHoldToken)
         TableSaves[0] = inFile;
         keepFile = !securestore::write(tokenKey(), inFile, &error);
         if (keepFile)
-            console(QStringLiteral("WARNING: the secure storage refused the token: ") + error);
+            warnTokenRefused(error);
     }
     if (!inFile.isEmpty() && !keepFile)
         writeSavesFile();
@@ -217,7 +230,7 @@ bool saveSaves()
     const bool stored = token.isEmpty() ? (securestore::remove(tokenKey(), &error), true)
                                         : securestore::write(tokenKey(), token, &error);
     if (!stored) {
-        console(QStringLiteral("WARNING: the secure storage refused the token: ") + error);
+        warnTokenRefused(error);
         return false;
     }
     writeSavesFile();
