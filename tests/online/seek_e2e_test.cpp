@@ -1,6 +1,7 @@
 // The lobby in the app binary against the fake server: the account, the
-// search's bodies and timing, the event lines it acts on, its cancel, its
-// failures, the system events and the Replay visit.
+// search's bodies and timing, the event lines it acts on, one accept per
+// search, the end of its event stream, its cancel, its failures, the system
+// events and the Replay visit.
 #include "online_fixture.h"
 
 #include <QDir>
