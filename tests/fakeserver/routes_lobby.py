@@ -27,8 +27,9 @@ Control (POST /_control/NAME, JSON body):
   lobby/challenge {"id", "user", "challenger": player, "speed" (null: none),
                   "rated", "limit", "increment" (seconds; limit null: no clock),
                   "direction": "in" | "out" | null, "shape": "real" | "part"
-                  (the speed under game.speed, no challenge.speed)}: registers
-                  it and sends the "challenge" line -> {"id", "streams"}
+                  (the speed under game.speed, no challenge.speed), "variant":
+                  a variant key (standard when left out)}: registers it and
+                  sends the "challenge" line -> {"id", "streams"}
   lobby/pair      {"user", "opponent": player, "color": the user's colour}:
                   pairs the oldest open seek -> the game, or {"ok": false}
   lobby/announce  {"id", "user"}: sends the "gameStart" of a game (to each
@@ -270,6 +271,11 @@ def challenge_ai(req):
 
 # --- challenges
 
+def variant(key):
+    """Variant: the key and a name made of it ("kingOfTheHill" -> "KingOfTheHill")."""
+    return {"key": key, "name": key[0].upper() + key[1:]}
+
+
 @control("lobby/challenge")
 def challenge(args):
     cid = args.get("id") or games.new_id()
@@ -278,7 +284,7 @@ def challenge(args):
     limit, inc = args.get("limit", 300), args.get("increment", 0)
     body = {"id": cid, "url": "https://lichess.org/" + cid, "status": "created",
             "challenger": challenger, "destUser": None,
-            "variant": {"key": "standard", "name": "Standard", "short": "Std"},
+            "variant": variant(args.get("variant", "standard")),
             "rated": bool(args.get("rated", False)),
             "timeControl": ({"type": "clock", "limit": limit, "increment": inc,
                              "show": "%d+%d" % (limit // 60, inc)} if limit is not None

@@ -1,10 +1,12 @@
 // The lobby in the app binary against the fake server: the account, the
-// search's bodies and timing, the event lines it acts on, its cancel, its
-// failures, the system events and the Replay visit.
+// search's bodies and timing, the event lines it acts on, one accept per
+// search, the end of its event stream, its cancel, its failures, the system
+// events and the Replay visit.
 #include "online_fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
 
 namespace {
 
@@ -163,8 +165,6 @@ TEST_F(Lobby, ThePostWaitsForTheStreamsFirstBytes)
 TEST_F(Lobby, ActsOnIncomingChallengesAndTheGameStart)
 {
     ctl("lobby/config", {{"announce", false}});
-    search(Human);
-    ASSERT_TRUE(waitLobby("seeksOpen", 1));
     struct Row {
         const char* name;
         QJsonObject challenge;
@@ -174,27 +174,44 @@ TEST_F(Lobby, ActsOnIncomingChallengesAndTheGameStart)
         {"the real shape: speed under challenge", {{"id", "chReal01"}, {"speed", "blitz"}}, true},
         {"the other shape: speed under game", {{"id", "chGame01"}, {"speed", "rapid"}, {"shape", "part"}}, true},
         {"no direction given", {{"id", "chNoDir1"}, {"speed", "classical"}, {"direction", QJsonValue::Null}}, true},
+        {"from a position", {{"id", "chFen001"}, {"speed", "rapid"}, {"variant", "fromPosition"}}, true},
         {"bullet", {{"id", "chBull01"}, {"speed", "bullet"}, {"limit", 60}}, false},
         {"no speed", {{"id", "chNone01"}, {"speed", QJsonValue::Null}}, false},
         {"the user's own outgoing challenge", {{"id", "chOut001"}, {"speed", "blitz"}, {"direction", "out"}}, false},
+        {"a variant the board does not play", {{"id", "ch960001"}, {"speed", "blitz"}, {"variant", "chess960"}}, false},
     };
-    for (const Row& row : rows)
-        ASSERT_EQ(ctl("lobby/challenge", row.challenge)["streams"].toInt(), 1) << row.name;
-    const QJsonObject correspondence{{"id", "corr0001"}, {"fullId", "corr0001priv"}, {"speed", "correspondence"},
-                                     {"fen", "8/8/8/8/8/8/8/8 w - - 0 1"}};
-    ctl("lobby/push", {{"line", QJsonObject{{"type", "gameStart"}, {"game", correspondence}}}});
-    ASSERT_TRUE(waitRequests("POST", "/api/challenge/chNoDir1/accept", 1));
-    app.send("wait 600");
+    int n = 0;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        const QList<QJsonObject> accepts = requests("POST", QStringLiteral("/api/challenge/%1/accept").arg(row.challenge["id"].toString()));
+        // Its own search each, as a search accepts one challenge: a standard
+        // one after the row's is accepted exactly when the row's was not.
+        search(Human);
+        const QString next = QStringLiteral("chNext%1").arg(n++, 2, 10, QLatin1Char('0'));
+        ASSERT_EQ(ctl("lobby/challenge", row.challenge)["streams"].toInt(), 1);
+        ASSERT_EQ(ctl("lobby/challenge", {{"id", next}, {"speed", "rapid"}})["streams"].toInt(), 1);
+        const QString rowPath = QStringLiteral("/api/challenge/%1/accept").arg(row.challenge["id"].toString());
+        const QString nextPath = QStringLiteral("/api/challenge/%1/accept").arg(next);
+        ASSERT_TRUE(waitStderr(next));
+        ASSERT_TRUE(waitUntil([&] { return requests("POST", rowPath).size() + requests("POST", nextPath).size() > 0; }));
+        const QList<QJsonObject> accepts = requests("POST", rowPath);
         ASSERT_EQ(accepts.size(), row.accepted ? 1 : 0);
+        EXPECT_EQ(requests("POST", nextPath).size(), row.accepted ? 0 : 1);
         if (row.accepted) {
             EXPECT_EQ(accepts[0]["body"].toString(), "");
             EXPECT_EQ(headerValue(accepts[0], "Authorization"), "Bearer " + TestToken);
             EXPECT_EQ(headerValue(accepts[0], "Content-Type"), "application/x-www-form-urlencoded");
         }
+        pressCancel();
+        endAllGames();
     }
+
+    search(Human);
+    ASSERT_TRUE(waitLobby("seeksOpen", 1));
+    const QJsonObject correspondence{{"id", "corr0001"}, {"fullId", "corr0001priv"}, {"speed", "correspondence"},
+                                     {"fen", "8/8/8/8/8/8/8/8 w - - 0 1"}};
+    ctl("lobby/push", {{"line", QJsonObject{{"type", "gameStart"}, {"game", correspondence}}}});
+    ASSERT_EQ(ctl("lobby/challenge", {{"id", "chAfter1"}, {"speed", "rapid"}})["streams"].toInt(), 1);
+    ASSERT_TRUE(waitStderr("chAfter1"));
     EXPECT_EQ(app.screen(), "seek") << "a correspondence game is not opened";
 
     const QString fen = "rnbqkbnr/pppppppp/8/8/4P3/8/PPPP1PPP/RNBQKBNR b KQkq - 0 1";
@@ -214,6 +231,107 @@ TEST_F(Lobby, ActsOnIncomingChallengesAndTheGameStart)
     EXPECT_TRUE(err.contains("chReal01"));
     EXPECT_FALSE(err.contains(game["fullId"].toString())) << "the private game address stays off the console";
     EXPECT_FALSE(err.contains("corr0001priv"));
+}
+
+TEST_F(Lobby, ABurstOfChallengesGetsOneAccept)
+{
+    ctl("lobby/config", {{"announce", false}});
+    constexpr int Burst = 30;
+    auto id = [](char round, int i) { return QStringLiteral("burst%1%2").arg(QLatin1Char(round)).arg(i, 2, 10, QLatin1Char('0')); };
+    auto challenge = [&](const QString& cid) { ASSERT_EQ(ctl("lobby/challenge", {{"id", cid}, {"speed", "rapid"}})["streams"].toInt(), 1); };
+    auto acceptsSent = [&] {
+        int count = 0;
+        for (const QJsonValue& v : server.log())
+            count += v["method"].toString() == "POST" && v["path"].toString().endsWith("/accept");
+        return count;
+    };
+
+    // Each accept is answered at once: the first one goes through.
+    search(Human);
+    for (int i = 0; i < Burst; ++i)
+        challenge(id('a', i));
+    ASSERT_TRUE(waitStderr(id('a', Burst - 1))) << "every line was read";
+    ASSERT_TRUE(waitRequests("POST", "/api/challenge/" + id('a', 0) + "/accept", 1));
+    EXPECT_EQ(acceptsSent(), 1);
+    pressCancel();
+    endAllGames();
+
+    // The first accept of a new search is held, then refused: none of the
+    // burst is accepted while it runs, the next challenge after it is.
+    const QJsonObject held{{"status", 404}, {"parts", QJsonArray{QJsonObject{{"data", R"({"error":"Not found."})"}}}},
+                           {"end", "hold"}, {"channel", "accept"}};
+    server.script("POST", "/api/challenge/" + id('b', 0) + "/accept", {held});
+    search(Human);
+    for (int i = 0; i < Burst; ++i)
+        challenge(id('b', i));
+    ASSERT_TRUE(waitStderr(id('b', Burst - 1)));
+    ASSERT_TRUE(waitRequests("POST", "/api/challenge/" + id('b', 0) + "/accept", 1));
+    EXPECT_EQ(acceptsSent(), 2) << "none while the first one runs";
+    server.end("accept");
+    int next = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        const QString cid = id('c', next++);
+        challenge(cid);
+        return waitStderr(cid) && acceptsSent() == 3;
+    }));
+    for (int i = next; i < next + 5; ++i)
+        challenge(id('c', i));
+    ASSERT_TRUE(waitStderr(id('c', next + 4)));
+    EXPECT_EQ(acceptsSent(), 3) << "none after the one that went through";
+}
+
+TEST_F(Lobby, AGameAnnouncedAsItsStreamEndsStillOpens)
+{
+    struct Row {
+        const char* name;
+        const char* end;
+        bool lineBreak;
+    };
+    const std::vector<Row> rows{
+        {"a clean end right after the line", "clean", true},
+        {"a dropped stream right after the line", "drop", true},
+        {"a last line without its line break", "clean", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QJsonObject game = ctl("game/create", {{"white", QJsonObject{{"id", "bobby"}, {"name", "Bobby"}, {"rating", 1600}}},
+                                                     {"black", QJsonObject{{"aiLevel", 2}}},
+                                                     {"clock", QJsonObject{{"initial", 600000}, {"increment", 0}}}});
+        const QJsonObject start{{"type", "gameStart"},
+                                {"game", QJsonObject{{"id", game["id"]}, {"speed", "rapid"},
+                                                     {"fen", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"}}}};
+        const QString line = QString::fromUtf8(QJsonDocument(start).toJson(QJsonDocument::Compact)) + (row.lineBreak ? "\n" : "");
+        server.script("GET", EventPath, {QJsonObject{{"parts", QJsonArray{QJsonObject{{"data", "\n"}}, QJsonObject{{"data", line}}}},
+                                                     {"end", row.end}}});
+        set("LikeAppCounter", 2); // no rate-the-app prompt over the lobby
+        ASSERT_TRUE(e2e::ok(app.send("open seek")));
+        const int streams = int(requests("GET", EventPath).size());
+        ASSERT_TRUE(e2e::press(app, Human));
+        ASSERT_TRUE(waitWentTo("board")) << app.stderrText().toStdString();
+        EXPECT_EQ(app.global("numGame").toString(), game["id"].toString());
+        EXPECT_EQ(requests("GET", EventPath).size(), streams + 1) << "taken from the stream that ended, not a new one";
+        endAllGames();
+    }
+}
+
+TEST_F(Lobby, AnEventStreamEndedDuringASearchIsOpenedAgain)
+{
+    ctl("lobby/config", {{"announce", false}});
+    search(Human);
+    ASSERT_TRUE(waitLobby("seeksOpen", 1));
+    for (int ends = 1; ends <= 3; ++ends) {
+        ctl("lobby/end", {{"how", "clean"}});
+        ASSERT_TRUE(waitLobby("eventOpened", 1 + ends)) << ends;
+    }
+    EXPECT_TRUE(waitLobby("eventOpen", 1));
+    EXPECT_TRUE(waitText(Searching, 3000));
+    EXPECT_FALSE(e2e::liveLabels(app).contains(Human));
+    EXPECT_EQ(requests("POST", SeekPath).size(), 1) << "the seek stands";
+    EXPECT_EQ(lobby("seeksOpen"), 1);
+
+    // The reopened stream brings the game of that seek.
+    ASSERT_FALSE(ctl("lobby/pair", {{"user", User}}).contains("error"));
+    EXPECT_TRUE(waitWentTo("board"));
 }
 
 TEST_F(Lobby, CancelClosesBothAndASecondSearchPostsItsOwnSeek)

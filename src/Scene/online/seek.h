@@ -4,6 +4,7 @@
 // ends in the game-start step.
 #include "appevents.h"
 #include "http.h"
+#include "seek_rules.h"
 #include "startbar.h"
 #include "scenes.h"
 #include "streamTail.h"
@@ -36,8 +37,12 @@ private:
     void startSearch(bool againstAi);
     void openEventStream();
     void onEventStream(const http::AnswerEvent& event);
+    bool readRestOfStream();
+    void reopenEventStream();
+    bool searching() const;
     void post();
-    void onLine(const QString& line);
+    bool onLine(const QString& line);
+    void accept(const QString& challengeId);
     void failSearch(const QString& errorText);
     void failWithoutStream(const QString& errorText);
     void cancelSearch();
@@ -56,6 +61,9 @@ private:
     bool m_posted = false;
     http::Handle m_event = 0, m_seek = 0, m_ai = 0, m_account = 0;
     QString m_lastChallenge;
+    lobby::AcceptGate m_accepts;
+    int m_streamEnds = 0; // clean ends of the event stream in this search, for the back-off
+    timers::TimerId m_reopen = 0;
 
     timers::FrameListenerId m_frame = 0;
     appevents::ListenerId m_system = 0;

@@ -13,6 +13,15 @@ bool playedSpeed(const QString& speed)
     return speed == QLatin1String("blitz") || speed == QLatin1String("rapid") || speed == QLatin1String("classical");
 }
 
+// The variant key of a challenge: under challenge.variant, in the shape
+// without it under game.variant; "" when neither names one.
+QString variantOf(const QJsonObject& challenge, const QJsonObject& game)
+{
+    const QJsonValue variant = challenge.contains(QLatin1String("variant")) ? challenge.value(QLatin1String("variant"))
+                                                                             : game.value(QLatin1String("variant"));
+    return variant.toObject().value(QLatin1String("key")).toString();
+}
+
 QString withoutFullId(QJsonObject line)
 {
     QJsonObject game = line.value(QLatin1String("game")).toObject();
@@ -90,7 +99,7 @@ EventLine judgeEventLine(const QString& line)
         judged.id = challenge.value(QLatin1String("id")).toString();
         // The stream also announces the user's own outgoing challenges.
         const bool incoming = direction.isUndefined() || direction.isNull() || direction.toString() == QLatin1String("in");
-        if (!playedSpeed(speed) || !incoming || judged.id.isEmpty())
+        if (!playedSpeed(speed) || !incoming || judged.id.isEmpty() || !playableVariant(variantOf(challenge, game)))
             return {};
         judged.kind = LineKind::Challenge;
     } else {
@@ -98,6 +107,25 @@ EventLine judgeEventLine(const QString& line)
     }
     judged.printable = withoutFullId(*object);
     return judged;
+}
+
+bool playableVariant(const QString& key)
+{
+    return key == QLatin1String("standard") || key == QLatin1String("fromPosition");
+}
+
+bool AcceptGate::admit()
+{
+    if (m_running || m_taken)
+        return false;
+    m_running = true;
+    return true;
+}
+
+void AcceptGate::answered(bool taken)
+{
+    m_running = false;
+    m_taken = m_taken || taken;
 }
 
 } // namespace lobby

@@ -1,6 +1,7 @@
 #pragma once
 // What the lobby decides from text: its two form bodies, the rating text of
-// the account and which event-stream lines it acts on.
+// the account, which event-stream lines it acts on and which challenges it
+// accepts.
 #include <QByteArray>
 #include <QJsonObject>
 #include <QString>
@@ -31,8 +32,30 @@ struct EventLine {
     QString printable; // the line as printed: without the private game address
 };
 // A "gameStart" of blitz, rapid or classical speed with an id, or an incoming
-// "challenge" of those speeds (the speed under challenge.speed or game.speed);
-// anything else is None.
+// "challenge" of those speeds (the speed under challenge.speed or game.speed)
+// in a variant the board plays; anything else is None.
 EventLine judgeEventLine(const QString& line);
+
+// The variant keys the board plays: the standard game, also from a set
+// position. A challenge in any other variant is left for someone else.
+bool playableVariant(const QString& key);
+
+// One accept at a time, and none after one went through in this search: the
+// user can play one game, and every other accepted one would be lost on time.
+// Challenges it refuses are left alone, not declined.
+class AcceptGate {
+public:
+    // True when this challenge is to be accepted; the accept then runs.
+    bool admit();
+    // The running accept's answer: taken (the game is on its way) or not (a
+    // withdrawn challenge, a refusal, a transport error).
+    void answered(bool taken);
+    // A new search may accept again once no accept is running.
+    void newSearch() { m_taken = false; }
+
+private:
+    bool m_running = false;
+    bool m_taken = false;
+};
 
 } // namespace lobby

@@ -18,6 +18,7 @@ namespace {
 // An answer that names an error; only small bodies are looked at (a stream
 // that ran is no error answer).
 constexpr qint64 MaxErrorBodyBytes = 4096;
+constexpr int HttpErrorStatus = 400;
 
 QString errorOf(const QByteArray& body)
 {
@@ -46,8 +47,8 @@ void SeekScreen::onFrame(double timeMs)
         m_lastAccountMs = timeMs;
         refreshAccount();
     }
-    if (const std::optional<QString> line = m_reader.onFrame(timeMs, isEventLine))
-        onLine(*line);
+    if (const std::optional<QString> line = m_reader.onFrame(timeMs, isEventLine); line && onLine(*line))
+        return;
     if (m_pending && QDateTime::currentSecsSinceEpoch() >= m_searchStartS + 1) {
         m_status->setVisible(true);
         m_cancel->setVisible(!m_human->isVisible());
@@ -84,6 +85,7 @@ void SeekScreen::startSearch(bool againstAi)
     m_searchStartS = QDateTime::currentSecsSinceEpoch();
     m_status->setText(runText(QStringLiteral("Search for an opponent...")));
     m_posted = false;
+    m_accepts.newSearch();
     console(QStringLiteral("SEEK"));
     openEventStream();
 }
@@ -100,7 +102,8 @@ void SeekScreen::onEventStream(const http::AnswerEvent& event)
     if (event.isError) {
         m_event = 0;
         printNetworkError(RequestId::StreamEvent, event.response);
-        failWithoutStream(event.response);
+        if (!readRestOfStream())
+            failWithoutStream(event.response);
         return;
     }
     if (event.phase == QLatin1String("progress")) {
@@ -111,15 +114,63 @@ void SeekScreen::onEventStream(const http::AnswerEvent& event)
         }
     } else if (event.phase == QLatin1String("ended")) {
         m_event = 0;
+        if (readRestOfStream())
+            return;
         // A refused stream (an expired token) is an error body, not a stream.
         if (event.bytesTransferred <= MaxErrorBodyBytes) {
             const QString error = errorOf(storage::readFile(storage::pathFor(requestRow(RequestId::StreamEvent).target))
                                               .value_or(QByteArray()));
-            if (!error.isEmpty())
+            if (!error.isEmpty()) {
                 failWithoutStream(error);
+                return;
+            }
         }
+        // A proxy or a server restart closed it: the game it would announce
+        // comes on the next one, which starts with every running game.
+        if (searching())
+            reopenEventStream();
     }
 }
+
+bool SeekScreen::readRestOfStream()
+{
+    if (m_reader.stopped())
+        return false;
+    // The partial file is gone now: what the polls have not read yet lies in
+    // the target, whole, the last line too.
+    const int consumed = m_reader.consumed();
+    QStringList rest;
+    int number = 0;
+    storage::readLines(storage::pathFor(requestRow(RequestId::StreamEvent).target), [&](const QString& line) {
+        if (++number > consumed && isEventLine(line))
+            rest.append(line);
+        return true;
+    });
+    m_reader.reset();
+    for (const QString& line : rest)
+        if (onLine(line))
+            return true;
+    return false;
+}
+
+void SeekScreen::reopenEventStream()
+{
+    ++m_streamEnds;
+    const int delayMs = m_streamEnds <= 1 ? 0 : resendDelayMs(m_streamEnds - 1);
+    timers::cancel(m_reopen);
+    std::weak_ptr<SeekScreen*> alive = m_alive;
+    m_reopen = timers::performWithDelay(delayMs, [alive] {
+        const auto screen = alive.lock();
+        if (!screen)
+            return;
+        SeekScreen* s = *screen;
+        s->m_reopen = 0;
+        if (s->searching() && !s->m_event)
+            s->openEventStream();
+    });
+}
+
+bool SeekScreen::searching() const { return !m_human->isVisible(); }
 
 void SeekScreen::failWithoutStream(const QString& errorText)
 {
@@ -151,7 +202,8 @@ void SeekScreen::post()
     (AiGame ? m_ai : m_seek) = handle;
 }
 
-void SeekScreen::onLine(const QString& line)
+// True when the lobby leaves for the game-start step.
+bool SeekScreen::onLine(const QString& line)
 {
     const lobby::EventLine judged = lobby::judgeEventLine(line);
     console(judged.printable);
@@ -160,17 +212,29 @@ void SeekScreen::onLine(const QString& line)
         numGame = judged.id;
         StartFen = judged.fen;
         leaveFor(QStringLiteral("board"), {});
-        return;
+        return true;
     }
     m_lastChallenge = judged.id;
+    accept(judged.id);
+    return false;
+}
+
+void SeekScreen::accept(const QString& challengeId)
+{
     const std::optional<QString> url =
-        requestUrl(ServerBaseUrl, RequestId::ChallengeAccept, {{QStringLiteral("challengeId"), judged.id}});
-    if (!url)
+        requestUrl(ServerBaseUrl, RequestId::ChallengeAccept, {{QStringLiteral("challengeId"), challengeId}});
+    if (!url || !m_accepts.admit())
         return;
     // Not cancelled with the search: an accept once sent stands.
     http::request(QStringLiteral("POST"), *url, m_headersAF, {}, guarded([](SeekScreen* s, const http::AnswerEvent& a) {
-                      if (!a.isError)
+                      if (!a.isError) {
+                          // A withdrawn or refused challenge leaves room for the next one.
+                          const bool refused = a.status >= HttpErrorStatus ||
+                                               !errorOf(a.response.left(MaxErrorBodyBytes).toUtf8()).isEmpty();
+                          s->m_accepts.answered(!refused);
                           return;
+                      }
+                      s->m_accepts.answered(false);
                       printNetworkError(RequestId::ChallengeAccept, a.response);
                       s->failSearch(a.response);
                   }));
@@ -194,6 +258,9 @@ void SeekScreen::cancelSearch()
         m_reader.reset();
         m_reader.setStopped(true);
     }
+    timers::cancel(m_reopen);
+    m_reopen = 0;
+    m_streamEnds = 0;
     for (http::Handle* h : {&m_seek, &m_ai, &m_account}) {
         http::cancel(*h);
         *h = 0;
