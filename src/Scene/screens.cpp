@@ -25,7 +25,8 @@
 #include "template.h"
 #include "top10.h"
 
-// Each screen module offers one registration function; one line each below.
+// Every screen by its name, as screens open one another and automation
+// names them.
 void registerScreens()
 {
     scenes::registerScreen(QStringLiteral("board"), [] { return std::make_unique<BoardScreen>(); });

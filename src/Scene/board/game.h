@@ -118,7 +118,9 @@ public:
 
 protected:
     BoardView(BoardListener listener, BoardOptions options);
-    // Builds everything (steps N3 to N6); the factories call it once.
+    // Places the board in parent (the stage when null), then makes the hand,
+    // the status, the squares with their markers and the pieces of
+    // startPosition(); the factories call it once.
     void build(display::Group* parent);
 
     // --- What the variants change.

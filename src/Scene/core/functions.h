@@ -34,7 +34,6 @@ QString tokenKey();
 
 // Reading and changing slots, by name or number: settings_slots.h.
 // The first DefaultListSlots slots when the file gives nothing.
-class QJsonArray;
 QJsonArray defaultSettingsList();
 
 // --- Palette: r, g, b in 0 to 1.
