@@ -24,6 +24,9 @@ Control (POST /_control/NAME, JSON body; unknown ids answer {"ok": false}):
                {"data", "delayMs"}), the gameFull sent in two chunks splitMs
                apart, and an end right after the script
   game/end     {"id", "how": "clean" | "drop"}: ends the open streams
+  game/flood   {"id", "kind": "line" | "junk"}: the open streams send, as fast
+               as they go, one line that never ends or short lines of an
+               unknown type, until the client leaves -> {"ok", "streams"}
 """
 
 import fixtures
@@ -146,6 +149,18 @@ def end(args):
         return unknown()
     game.end_streams(args.get("how", "clean"))
     return None
+
+
+@control("game/flood")
+def flood(args):
+    game = games.lookup(args.get("id"))
+    if not game:
+        return unknown()
+    with game.cond:
+        for f in game.followers:
+            f.flood = args["kind"]
+        game.cond.notify_all()
+        return {"ok": True, "streams": len(game.followers)}
 
 
 on_reset(games.reset)
