@@ -20,6 +20,7 @@ namespace {
 int stallTimeoutMs = DefaultStallTimeoutMs;
 // Marks a plain answer stopped at MaxAnswerBytes (its reply is aborted).
 constexpr const char* TooLargeProperty = "quennetTooLarge";
+constexpr const char* TooLargeText = "answer too large";
 Handle nextHandle = 1;
 int partialSequence = 0;
 // What Qt holds of a download before we take it: a full buffer makes it stop
@@ -193,7 +194,8 @@ AnswerEvent phaseEvent(const Job& job, const char* phase)
     return event;
 }
 
-// Past its bound a download ends as a transport error; nothing of it stays.
+// Past its bound a download ends as a transport error. Nothing of it stays,
+// nor an older target that a reader could take for this answer.
 void failTooLarge(Handle handle)
 {
     Job* job = findJob(handle);

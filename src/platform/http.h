@@ -36,7 +36,6 @@ bool addCaCertificates(const QString& pemPath, QString* error = nullptr);
 // A plain answer larger than this is a transport error "answer too large"
 // (far above any real answer). Downloads to files name their own bound.
 inline constexpr qint64 MaxAnswerBytes = 16 * 1024 * 1024;
-inline constexpr const char* TooLargeText = "answer too large";
 
 // A plain request; the listener gets exactly one event: the whole answer or a
 // transport error. An empty body sends no body. Redirects are followed only
