@@ -20,8 +20,13 @@ namespace {
 int stallTimeoutMs = DefaultStallTimeoutMs;
 // Marks a plain answer stopped at MaxAnswerBytes (its reply is aborted).
 constexpr const char* TooLargeProperty = "quennetTooLarge";
+constexpr const char* TooLargeText = "answer too large";
 Handle nextHandle = 1;
 int partialSequence = 0;
+// What Qt holds of a download before we take it: a full buffer makes it stop
+// reading from the network, so a busy event thread does not pile up an
+// answer in memory.
+constexpr qint64 DownloadReadBufferBytes = 1024 * 1024;
 
 struct Job {
     QPointer<QNetworkReply> reply;
@@ -31,6 +36,7 @@ struct Job {
     QString targetPath;
     qint64 received = 0;
     qint64 estimate = 0;
+    qint64 maxBytes = 0;
     bool began = false;
 };
 
@@ -91,7 +97,7 @@ bool isChunked(QNetworkReply* reply)
 QString transportErrorText(QNetworkReply* reply)
 {
     if (reply->property(TooLargeProperty).toBool())
-        return QStringLiteral("answer too large");
+        return QString::fromLatin1(TooLargeText);
     if (reply->error() == QNetworkReply::InsecureRedirectError)
         return QStringLiteral("redirect to another server refused");
     // We abort only on cancel, whose listener never runs, so a cancel seen here
@@ -188,14 +194,36 @@ AnswerEvent phaseEvent(const Job& job, const char* phase)
     return event;
 }
 
+// Past its bound a download ends as a transport error. Nothing of it stays,
+// nor an older target that a reader could take for this answer.
+void failTooLarge(Handle handle)
+{
+    Job* job = findJob(handle);
+    if (!job)
+        return;
+    if (job->reply)
+        dropHandlers(job->reply); // finishWith deletes the reply, which stops it
+    job->partial->close();
+    QFile::remove(job->partial->fileName());
+    QFile::remove(job->targetPath);
+    AnswerEvent failed;
+    failed.isError = true;
+    failed.response = QString::fromLatin1(TooLargeText);
+    finishWith(handle, failed);
+}
+
 bool ensureBegan(Handle handle)
 {
     Job* job = findJob(handle);
     if (!job || job->began)
         return job != nullptr;
-    job->began = true;
     const QVariant length = job->reply->header(QNetworkRequest::ContentLengthHeader);
     job->estimate = length.isValid() ? length.toLongLong() : 0;
+    if (job->estimate > job->maxBytes) {
+        failTooLarge(handle);
+        return false;
+    }
+    job->began = true;
     return notify(handle, phaseEvent(*job, "began"));
 }
 
@@ -208,6 +236,10 @@ bool drain(Handle handle)
     const QByteArray chunk = job->reply->readAll();
     if (chunk.isEmpty())
         return true;
+    if (job->received + chunk.size() > job->maxBytes) {
+        failTooLarge(handle);
+        return false;
+    }
     if (job->partial->write(chunk) != chunk.size() || !job->partial->flush()) {
         AnswerEvent failed;
         failed.isError = true;
@@ -316,12 +348,13 @@ Handle request(const QString& method, const QString& url, const Headers& headers
 }
 
 Handle downloadToFile(const QString& url, const Headers& headers, const QString& targetName,
-                      Listener listener)
+                      qint64 maxBytes, Listener listener)
 {
     const Handle handle = nextHandle++;
     Job job;
     job.listener = std::move(listener);
     job.download = true;
+    job.maxBytes = maxBytes;
     job.targetPath = storage::pathFor(targetName);
     const QString partialName = QStringLiteral("%1-%2-%3")
                                     .arg(QLatin1String(PartialPrefix))
@@ -335,6 +368,7 @@ Handle downloadToFile(const QString& url, const Headers& headers, const QString&
         return handle;
     }
     QNetworkReply* reply = manager(Pool::Download).get(makeRequest(url, headers, Pool::Download));
+    reply->setReadBufferSize(DownloadReadBufferBytes);
     job.reply = reply;
     jobs()[handle] = std::move(job);
     QObject* context = handlerContext(reply);

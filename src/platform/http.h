@@ -34,7 +34,7 @@ using Listener = std::function<void(const AnswerEvent&)>;
 bool addCaCertificates(const QString& pemPath, QString* error = nullptr);
 
 // A plain answer larger than this is a transport error "answer too large"
-// (far above any real answer; downloads to files have no such limit).
+// (far above any real answer). Downloads to files name their own bound.
 inline constexpr qint64 MaxAnswerBytes = 16 * 1024 * 1024;
 
 // A plain request; the listener gets exactly one event: the whole answer or a
@@ -48,9 +48,11 @@ Handle request(const QString& method, const QString& url, const Headers& headers
 // directory. Events: "began", "progress" per chunk, then one "ended", or one
 // transport error instead of whatever has not come yet. Either way the partial
 // file then becomes the target, so a reader never finds a stale partial file;
-// after a transport error the target holds what arrived.
+// after a transport error the target holds what arrived. An answer that
+// announces or reaches more than maxBytes is the transport error
+// "answer too large" instead, and leaves neither a partial file nor a target.
 Handle downloadToFile(const QString& url, const Headers& headers, const QString& targetName,
-                      Listener listener);
+                      qint64 maxBytes, Listener listener);
 
 // Stops the request; its listener never runs again. A cancelled download's
 // partial file is deleted. Unknown or finished handles are ignored.

@@ -62,6 +62,7 @@ class Follower:
     def __init__(self):
         self.queue = []
         self.end = None  # None while open; "clean" or "drop"
+        self.flood = None  # a FLOODS kind: the stream floods the client until it goes
 
 
 class Game:
@@ -269,6 +270,11 @@ import struct as _struct
 
 NDJSON = "application/x-ndjson"
 POLL_S = 0.05  # how often a held stream looks for new lines and a gone client
+FLOOD_LIMIT = 256 * 1024 * 1024  # a flood stops by itself (then drops) if the client stays
+FLOOD_BLOCK = 64 * 1024
+JUNK_LINE = '{"type":"noise"}\n'
+# "line": one line that never ends; "junk": short lines of a type nobody knows.
+FLOODS = {"line": "x" * FLOOD_BLOCK, "junk": JUNK_LINE * (FLOOD_BLOCK // len(JUNK_LINE))}
 
 
 def line_text(line):
@@ -341,13 +347,25 @@ def send_lines(handler, lines):
             write_chunk(handler, line_text(item))
 
 
+def flood(handler, kind):
+    """Writes a FLOODS kind as fast as it goes until the client leaves (an
+    OSError) or FLOOD_LIMIT bytes have gone; then drops the connection."""
+    block = FLOODS[kind]
+    for _ in range(FLOOD_LIMIT // len(block)):
+        write_chunk(handler, block)
+    finish(handler, "drop")
+
+
 def hold(handler, follower, cond, keep_alive_s, gone):
     """Writes what a held stream's follower gets until it is ended or the
-    client goes, with a keep-alive line after keep_alive_s idle; gone() runs
-    at the end either way. cond guards the follower (a Condition on LOCK)."""
+    client goes, with a keep-alive line after keep_alive_s idle; a follower's
+    flood ends it. gone() runs at the end either way. cond guards the follower
+    (a Condition on LOCK)."""
     last = time.time()
     try:
         while True:
+            if follower.flood:
+                return flood(handler, follower.flood)
             if getattr(follower, "stall_until", 0) > time.time():
                 # A stalled link (game/stall): nothing, not even keep-alive lines.
                 if client_gone(handler):

@@ -19,11 +19,16 @@ Control (POST /_control/NAME, JSON body; unknown ids answer {"ok": false}):
                 "winner", "wdraw", "bdraw"}: changes the game and pushes its
                gameState line; a final status closes the streams
   game/script  {"id", "before": [LINE], "after": [LINE], "splitMs": n,
-                "end": "clean" | "drop"}: for the next stream that opens:
-               lines before and after its gameFull (LINE: text, JSON, or
-               {"data", "delayMs"}), the gameFull sent in two chunks splitMs
-               apart, and an end right after the script
+                "end": "clean" | "drop", "flood": "line" | "junk"}: for the
+               next stream that opens: lines before and after its gameFull
+               (LINE: text, JSON, or {"data", "delayMs"}), the gameFull sent
+               in two chunks splitMs apart, and an end right after the
+               script; or, after the lines before, a flood (as game/flood)
+               instead of the gameFull
   game/end     {"id", "how": "clean" | "drop"}: ends the open streams
+  game/flood   {"id", "kind": "line" | "junk"}: the open streams send, as fast
+               as they go, one line that never ends or short lines of an
+               unknown type, until the client leaves -> {"ok", "streams"}
 """
 
 import fixtures
@@ -39,6 +44,10 @@ def follow(handler, game):
     try:
         games.open_chunked(handler)
         games.send_lines(handler, script.get("before", []))
+        if script.get("flood"):
+            games.flood(handler, script["flood"])
+            game.detach(follower)
+            return None
         with games.LOCK:
             full = games.line_text(game.full())
             running = game.status in RUNNING
@@ -146,6 +155,18 @@ def end(args):
         return unknown()
     game.end_streams(args.get("how", "clean"))
     return None
+
+
+@control("game/flood")
+def flood(args):
+    game = games.lookup(args.get("id"))
+    if not game:
+        return unknown()
+    with game.cond:
+        for f in game.followers:
+            f.flood = args["kind"]
+        game.cond.notify_all()
+        return {"ok": True, "streams": len(game.followers)}
 
 
 on_reset(games.reset)

@@ -37,6 +37,9 @@ Control (POST /_control/NAME, JSON body):
   lobby/push      {"user", "line"}: any line (text or JSON) on the stream
   lobby/end       {"user", "how": "clean" | "drop" | "reset"}: ends the
                   event stream(s)
+  lobby/flood     {"user", "kind": "line" | "junk"}: the event stream(s) send,
+                  as fast as they go, one line that never ends or short lines
+                  of an unknown type, until the client leaves
 A "user" left out means every open event stream (or the only seeker).
 """
 
@@ -351,6 +354,17 @@ def announce_control(args):
 @control("lobby/push")
 def push(args):
     return {"ok": True, "streams": send(args.get("user"), args["line"])}
+
+
+@control("lobby/flood")
+def flood(args):
+    user = args.get("user")
+    with COND:
+        targets = [f for u, f in LOBBY.streams.items() if user is None or u == user]
+        for f in targets:
+            f.flood = args["kind"]
+        COND.notify_all()
+        return {"ok": True, "streams": len(targets)}
 
 
 @control("lobby/end")

@@ -6,6 +6,11 @@ a titled provisional player, the server's AI, an anonymous side, no rating
 change, no clock, no opening, no final position, every kind of end. The user
 of the path plays one side of each game. Honoured: perfType, max, rated and
 the flags opening, pgnInJson, clocks, lastFen.
+
+Control (POST /_control/NAME, JSON body):
+  usergames-known    {"names": [...]}: more users whose games are exported
+  usergames-endless  {}: the next export never ends; its lines come again and
+                     again as fast as they go until the client leaves
 """
 
 import json
@@ -30,6 +35,8 @@ DEFAULT_KNOWN = {"topguy"}
 _known = set(DEFAULT_KNOWN)
 _lock = threading.Lock()
 _played = None  # chess.js games, made once
+_endless = False  # the next export never ends
+ENDLESS_LIMIT = 256 * 1024 * 1024  # it stops by itself (then drops) if the client stays
 
 CLOCKS = [(60, 0), (180, 2), (600, 0), (1800, 0), (300, 3)]
 OPENINGS = [("C20", "King's Pawn Game: Wayward Queen Attack"), ("A00", "Van't Kruijs Opening"),
@@ -38,9 +45,36 @@ OPENINGS = [("C20", "King's Pawn Game: Wayward Queen Attack"), ("A00", "Van't Kr
 
 @on_reset
 def _reset():
+    global _endless
     with _lock:
         _known.clear()
         _known.update(DEFAULT_KNOWN)
+        _endless = False
+
+
+@control("usergames-endless")
+def _arm_endless(args):
+    global _endless
+    with _lock:
+        _endless = True
+
+
+def _take_endless():
+    global _endless
+    with _lock:
+        armed, _endless = _endless, False
+        return armed
+
+
+def endless(handler, lines):
+    registry.open_chunked(handler)
+    block = "".join(lines) or "\n"
+    try:
+        for _ in range(ENDLESS_LIMIT // len(block)):
+            registry.write_chunk(handler, block)
+        registry.finish(handler, "drop")
+    except OSError:  # the client went, as it should
+        handler.close_connection = True
 
 
 @control("usergames-known")
@@ -200,5 +234,7 @@ def user_games(req):
         if len(lines) >= most:
             break
         lines.append(json.dumps(exported(game, flags)) + "\n")
+    if _take_endless():
+        return {"custom": lambda handler: endless(handler, lines)}
     return {"status": 200, "contentType": "application/x-ndjson",
             "parts": [{"data": line} for line in lines]}

@@ -137,6 +137,37 @@ TEST_F(GameStart, ADroppedStreamIsSentAgain)
     EXPECT_FALSE(app.global("youWhite").toBool());
 }
 
+// An endless line before the "gameFull" stops at the stream's bound and the
+// stream is sent again; a single line over the line bound is dropped.
+TEST_F(GameStart, OverLongLinesBeforeTheGameFullStopAtTheirBounds)
+{
+    struct Row {
+        const char* name;
+        bool endless; // else one long line before the "gameFull"
+        const char* console;
+        int sent;
+    };
+    const Row rows[] = {
+        {"an endless line", true, "Network error Stream Game: \tanswer too large", 2},
+        {"one line over the line bound", false, "Stream line over 65536 bytes dropped", 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        set("whiteName", "?");
+        const QJsonObject game = makeGame(person("Mary", 1500), person("Bobby", 1600));
+        if (row.endless)
+            ctl("game/script", {{"id", game["id"]}, {"flood", "line"}});
+        else
+            ctl("game/script", {{"id", game["id"]}, {"before", QJsonArray{QString(100 * 1024, QLatin1Char('x'))}}});
+        openStep(game["id"].toString());
+        ASSERT_TRUE(app.waitFor("global whiteName", [](const QJsonObject& a) { return a["value"].toString() == "Mary"; }, 30000))
+            << app.stderrText().toStdString();
+        EXPECT_TRUE(app.stderrText().contains(row.console));
+        EXPECT_TRUE(stepSent(game, row.sent));
+        EXPECT_TRUE(waitWentTo("menu"));
+    }
+}
+
 TEST_F(GameStart, AnErrorAnswerShowsItsTextAndTheWayBack)
 {
     openStep("unknown1");

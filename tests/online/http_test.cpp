@@ -3,6 +3,7 @@
 #include "requests.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTcpServer>
 
@@ -158,7 +159,7 @@ TEST_F(HttpTest, DownloadWritesAsItArrivesThenMovesToTarget)
             QJsonObject{{"data", first}}, QJsonObject{{"data", second}, {"delayMs", 400}}}}}});
         Collected got;
         QString partialSeen;
-        http::downloadToFile(url("s"), {}, "board.txt", [&](const http::AnswerEvent& e) {
+        http::downloadToFile(url("s"), {}, "board.txt", MaxStreamBytes, [&](const http::AnswerEvent& e) {
             got.events.push_back(e);
             if (e.phase == "progress" && partialSeen.isEmpty() && !partialFiles().isEmpty())
                 partialSeen = QString::fromUtf8(*storage::readFile(storage::pathFor(partialFiles().first())));
@@ -195,7 +196,7 @@ TEST_F(HttpTest, DownloadEndsInErrorOrAnswerAsTheServerDoes)
         SCOPED_TRACE(row.name);
         server->script("GET", "/s", {row.response});
         Collected got;
-        http::downloadToFile(url("s"), {}, "seek.txt", got.listener());
+        http::downloadToFile(url("s"), {}, "seek.txt", MaxStreamBytes, got.listener());
         ASSERT_TRUE(waitUntil([&] { return got.ended(); }));
         EXPECT_EQ(got.events.back().isError, row.isError);
         EXPECT_EQ(std::count_if(got.events.begin(), got.events.end(), [](auto& e) { return e.isError; }),
@@ -212,10 +213,11 @@ TEST_F(HttpTest, CancelledRequestsStaySilent)
     server->script("GET", "/slow", {QJsonObject{{"delayMs", 300}, {"body", "late"}}});
     int calls = 0;
     const http::Handle plain = http::request("GET", url("slow"), {}, {}, [&](auto&) { ++calls; });
-    const http::Handle stream = http::downloadToFile(url("s"), {}, "seek.txt", [&](const http::AnswerEvent& e) {
-        if (e.phase == "progress")
-            ++calls;
-    });
+    const http::Handle stream =
+        http::downloadToFile(url("s"), {}, "seek.txt", MaxStreamBytes, [&](const http::AnswerEvent& e) {
+            if (e.phase == "progress")
+                ++calls;
+        });
     ASSERT_TRUE(waitUntil([&] { return calls == 1 && partialFiles().size() == 1; }));
     http::cancel(stream);
     http::cancel(plain);
@@ -274,9 +276,8 @@ TEST_F(HttpTest, CaFileMustHoldACertificate)
     EXPECT_FALSE(error.isEmpty());
 }
 
-
 // Answers that would exhaust memory or that are framed wrongly are transport
-// errors with a clear text; a download to a file has no such limit.
+// errors with a clear text.
 TEST_F(HttpTest, HostileAnswersAreTransportErrors)
 {
     struct Row {
@@ -302,12 +303,56 @@ TEST_F(HttpTest, HostileAnswersAreTransportErrors)
         else
             EXPECT_FALSE(got.events[0].response.isEmpty());
     }
-    server->control("POST", "hostile", {{"path", "/h"}, {"kind", "huge"}});
-    Collected download;
-    http::downloadToFile(url("h"), {}, "games.txt", download.listener());
-    ASSERT_TRUE(waitUntil([&] { return download.ended(); }, 30000));
-    EXPECT_EQ(download.events.back().phase, "ended");
-    EXPECT_EQ(download.events.back().bytesTransferred, 20 * 1024 * 1024);
+}
+
+// A download stops at its own bound: past it, a transport error that leaves
+// neither a partial file nor a target (an older target goes too); within it,
+// the whole answer, even one larger than a plain answer may be.
+TEST_F(HttpTest, DownloadsStopAtTheirBound)
+{
+    const QString first = "{\"id\":\"g1\"}\n";
+    const QString second = "{\"id\":\"g2\"}\n";
+    const qint64 scripted = (first + second).size();
+    constexpr qint64 Huge = 20 * 1024 * 1024; // the fake's announced body
+    constexpr qint64 MiB = 1024 * 1024;
+    struct Row {
+        const char* name;
+        const char* hostile; // nullptr: the two scripted lines
+        bool announced;
+        qint64 maxBytes;
+        qint64 expected; // bytes of the target; -1: too large
+    };
+    const Row rows[] = {
+        {"an endless body", "endless", false, MiB, -1},
+        {"an announced body over the bound", "huge", true, MiB, -1},
+        {"a body one byte over the bound", nullptr, false, scripted - 1, -1},
+        {"an announced body one byte over the bound", nullptr, true, scripted - 1, -1},
+        {"a body of exactly the bound", nullptr, false, scripted, scripted},
+        {"a body over the plain answers' limit within its bound", "huge", true, 2 * Huge, Huge},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(storage::writeFile(storage::pathFor("games.txt"), "stale"));
+        if (row.hostile)
+            server->control("POST", "hostile", {{"path", "/h"}, {"kind", row.hostile}});
+        else
+            server->script("GET", "/h", {QJsonObject{{"length", row.announced}, {"parts", QJsonArray{
+                QJsonObject{{"data", first}}, QJsonObject{{"data", second}, {"delayMs", 200}}}}}});
+        Collected got;
+        http::downloadToFile(url("h"), {}, "games.txt", row.maxBytes, got.listener());
+        ASSERT_TRUE(waitUntil([&] { return got.ended(); }, 30000));
+        for (const http::AnswerEvent& e : got.events)
+            EXPECT_LE(e.bytesTransferred, row.maxBytes);
+        EXPECT_TRUE(partialFiles().isEmpty());
+        if (row.expected < 0) {
+            EXPECT_TRUE(got.events.back().isError);
+            EXPECT_EQ(got.events.back().response, "answer too large");
+            EXPECT_FALSE(storage::exists(storage::pathFor("games.txt")));
+        } else {
+            EXPECT_EQ(got.events.back().phase, "ended");
+            EXPECT_EQ(QFileInfo(storage::pathFor("games.txt")).size(), row.expected);
+        }
+    }
 }
 
 // A redirect to another server never takes the request along (nor its
@@ -324,7 +369,7 @@ TEST_F(HttpTest, RedirectsStayOnTheSameServer)
 
     Collected plain, download, same;
     http::request("GET", url("away"), auth, {}, plain.listener());
-    http::downloadToFile(url("away"), auth, "games.txt", download.listener());
+    http::downloadToFile(url("away"), auth, "games.txt", MaxStreamBytes, download.listener());
     http::request("GET", url("here"), auth, {}, same.listener());
     ASSERT_TRUE(waitUntil([&] { return plain.ended() && download.ended() && same.ended(); }));
     EXPECT_TRUE(plain.events.back().isError);

@@ -122,3 +122,37 @@ TEST(MenuLink, RefusedStreamEndsTheGameAsAbortedWithTheErrorText)
     EXPECT_TRUE(g.liveLabels().contains("Main screen"));
     EXPECT_EQ(g.app.quit(), 0);
 }
+
+// A stream that floods the app, with one line that never ends or with short
+// lines of no known type, stops at its bound as a transport error and is opened
+// again; one line over the line bound is dropped and the same stream goes on.
+// Either way the game goes on with every move on the board once.
+TEST(MenuLink, FloodedStreamStopsAtItsBoundAndTheGameGoesOn)
+{
+    struct Row {
+        const char* name;
+        const char* flood; // nullptr: one long line instead
+        const char* console;
+    };
+    const Row rows[] = {
+        {"an endless line", "line", "Network error: \tanswer too large"},
+        {"short lines of no known type", "junk", "Network error: \tanswer too large"},
+        {"one line over the line bound", nullptr, "Stream line over 65536 bytes dropped"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OnlineGame g;
+        ASSERT_TRUE(g.open(GameSetup{}));
+        moveAndCheck(g, "e2e4", "e7e5");
+        if (row.flood) {
+            g.ctl("game/flood", QJsonObject{{"kind", row.flood}});
+            ASSERT_TRUE(waitUntil([&] { return g.streamsOpened() >= 2 && g.streamsOpen() == 1; }, 30000));
+        } else {
+            g.ctl("game/push", QJsonObject{{"line", QString(100 * 1024, QLatin1Char('x'))}});
+        }
+        moveAndCheck(g, "g1f3", "b8c6");
+        EXPECT_EQ(g.streamsOpened(), row.flood ? 2 : 1);
+        EXPECT_EQ(g.app.quit(), 0);
+        EXPECT_TRUE(g.app.stderrText().contains(row.console));
+    }
+}

@@ -369,6 +369,35 @@ TEST_F(Lobby, ADroppedEventStreamEndsTheSearchWithItsError)
     EXPECT_TRUE(waitLobby("seeksOpen", 0)) << "a search that cannot see its game withdraws its seek";
 }
 
+// A flood on the event stream, one line that never ends or short lines of no
+// known type, stops at the stream's bound and ends the search with that error;
+// a single line over the line bound is dropped and the game after it starts.
+TEST_F(Lobby, FloodedEventStreamStopsAtItsBound)
+{
+    for (const char* kind : {"line", "junk"}) {
+        SCOPED_TRACE(kind);
+        search(Human);
+        ASSERT_TRUE(waitLobby("seeksOpen", 1));
+        ASSERT_EQ(ctl("lobby/flood", {{"kind", kind}})["streams"].toInt(), 1);
+        EXPECT_TRUE(waitText("answer too large", 30000)) << app.texts().join(" | ").toStdString();
+        expectIdle(false);
+        EXPECT_TRUE(waitLobby("seeksOpen", 0));
+        EXPECT_TRUE(waitLobby("eventOpen", 0));
+    }
+    EXPECT_EQ(app.stderrText().count("Network error Stream Event: \tanswer too large"), 2);
+
+    search(Human);
+    ASSERT_TRUE(waitLobby("seeksOpen", 1));
+    ctl("lobby/push", {{"line", QString(100 * 1024, QLatin1Char('x'))}});
+    const QJsonObject game = ctl("game/create", {{"white", QJsonObject{{"id", "mary"}, {"name", "Mary"}, {"rating", 1500}}},
+                                                 {"black", QJsonObject{{"id", "bobby"}, {"name", "Bobby"}, {"rating", 1600}}},
+                                                 {"clock", QJsonObject{{"initial", 900000}, {"increment", 0}}}});
+    ASSERT_EQ(ctl("lobby/announce", {{"id", game["id"]}})["streams"].toInt(), 1);
+    EXPECT_TRUE(waitWentTo("board"));
+    EXPECT_EQ(app.global("numGame").toString(), game["id"].toString());
+    EXPECT_TRUE(app.stderrText().contains("Stream line over 65536 bytes dropped"));
+}
+
 TEST_F(Lobby, ASeekLostInTransportLeavesTheStreamRunning)
 {
     ctl("lobby/config", {{"resetSeeks", true}});

@@ -1,9 +1,11 @@
 // The stream reader over a partial file written by hand, and over a long
 // randomised stream downloaded from the fake server.
 #include "net_fixture.h"
+#include "requests.h"
 #include "streamTail.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QTimer>
 #include <random>
@@ -107,6 +109,76 @@ TEST_F(StreamTailTest, PollsOnlyMoreThanAnIntervalApart)
     EXPECT_EQ(reader.onFrame(1201, anyLine), "{\"b\":1}");
 }
 
+// However much passes, the reader keeps only where it stands: each line goes
+// to the test once, and a backlog is read over several polls, a bounded
+// stretch at a time.
+TEST_F(StreamTailTest, KeepsItsPlaceNotItsLines)
+{
+    constexpr int JunkLines = 100000;
+    const QByteArray junk = "{\"type\":\"noise\"}\n";
+    append(Partial, junk.repeated(JunkLines) + "\n{\"type\":\"gameStart\"}\n");
+    const qint64 size = QFileInfo(storage::pathFor(Partial)).size();
+    StreamTail reader(StreamTail::Pick::First);
+    int tested = 0;
+    auto counting = [&tested](const QString& line) {
+        ++tested;
+        return isGameStart(line);
+    };
+    std::optional<QString> got;
+    int polls = 0;
+    for (qint64 before = 0; !got && polls < size / StreamTail::MaxPollBytes + 2; ++polls) {
+        got = reader.poll(counting);
+        EXPECT_LE(reader.position().offset - before, StreamTail::MaxPollBytes + junk.size());
+        before = reader.position().offset;
+    }
+    EXPECT_EQ(got, "{\"type\":\"gameStart\"}");
+    EXPECT_GT(polls, 1);
+    EXPECT_EQ(tested, JunkLines + 1) << "the keep-alive line is not tested";
+    EXPECT_EQ(reader.consumed(), JunkLines + 2);
+    EXPECT_EQ(reader.position().offset, size);
+    EXPECT_FALSE(reader.poll(counting));
+    EXPECT_EQ(tested, JunkLines + 1);
+}
+
+// A line past the bound is dropped with a console line, whether it comes at
+// once or over many polls, and the line after it still arrives. What the
+// reader has not passed yet (and so would read again) never exceeds the bound.
+TEST_F(StreamTailTest, OverLongLineIsDroppedAndTheNextArrives)
+{
+    constexpr qint64 Max = StreamTail::MaxLineBytes;
+    const QByteArray good = "{\"type\":\"gameStart\"}";
+    const QByteArray atBound = "\"" + QByteArray(Max - 2, 'x') + "\"";
+    const QByteArray piece(Max / 3 * 2, 'x');
+    struct Row {
+        const char* name;
+        QList<QByteArray> pieces; // appended one by one, polled after each
+        QList<QByteArray> expected;
+    };
+    const Row rows[] = {
+        {"one byte over, at once", {QByteArray(Max + 1, 'x') + "\n" + good + "\n"}, {good}},
+        {"over, in pieces over several polls", {piece, piece, piece, "\r\n" + good + "\n"}, {good}},
+        {"far over, an endless line", QList<QByteArray>(40, piece) << "\n" + good + "\n", {good}},
+        {"at the bound is kept", {atBound, "\n" + good + "\n"}, {atBound, good}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(storage::pathFor(Partial));
+        lines.clear();
+        StreamTail reader(StreamTail::Pick::First);
+        QList<QByteArray> got;
+        for (const QByteArray& data : row.pieces) {
+            append(Partial, data);
+            while (const std::optional<QString> line = reader.poll(anyLine))
+                got.append(line->toUtf8());
+            EXPECT_LE(QFileInfo(storage::pathFor(Partial)).size() - reader.position().offset, Max);
+        }
+        EXPECT_EQ(got, row.expected);
+        EXPECT_EQ(reader.consumed(), 2);
+        const bool dropped = row.expected.size() == 1;
+        EXPECT_EQ(lines, dropped ? QStringList{"Stream line over 65536 bytes dropped"} : QStringList{});
+    }
+}
+
 TEST_F(StreamTailTest, LongRandomisedStreamLosesAndRepeatsNothing)
 {
     constexpr int LineCount = 1500;
@@ -141,7 +213,7 @@ TEST_F(StreamTailTest, LongRandomisedStreamLosesAndRepeatsNothing)
                    {QJsonObject{{"parts", parts}, {"end", "hold"}, {"channel", "events"}}});
 
     bool ended = false;
-    http::downloadToFile(url("api/stream/event"), {}, "seek.txt", [&](const http::AnswerEvent& e) {
+    http::downloadToFile(url("api/stream/event"), {}, "seek.txt", MaxStreamBytes, [&](const http::AnswerEvent& e) {
         ended = ended || e.isError || e.phase == "ended";
     });
     StreamTail reader(StreamTail::Pick::First);

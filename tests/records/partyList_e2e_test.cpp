@@ -262,6 +262,22 @@ TEST_F(PartyList, ClosedPortShowsTheTransportError)
     EXPECT_TRUE(m_app.stderrText().contains("Network error Get Party List Export: Connection refused"));
 }
 
+// An answer that never ends stops at the list's bound: a transport error on
+// the status line and the console, and no file of it is left behind.
+TEST_F(PartyList, EndlessAnswerStopsAtItsBound)
+{
+    start();
+    m_server.control("POST", "usergames-endless");
+    open("partyList");
+    ASSERT_TRUE(waitText("answer too large", 30000));
+    EXPECT_TRUE(hasText("60 Last Games"));
+    for (const QString& name : QDir(m_app.documentsDir()).entryList(QDir::Files))
+        EXPECT_FALSE(name.startsWith("download")) << name.toStdString();
+    EXPECT_FALSE(QFile::exists(docPath("games.txt")));
+    m_app.quit();
+    EXPECT_TRUE(m_app.stderrText().contains("Network error Get Party List Export: answer too large"));
+}
+
 TEST_F(PartyList, BackBeforeTheRequestOrDuringIt)
 {
     start();

@@ -93,10 +93,10 @@ void BoardScreen::onStreamEvent(const http::AnswerEvent& event)
     // The partial file is gone now: what the polls have not read yet lies in
     // the target.
     const QString target = storage::pathFor(requestRow(RequestId::StreamGameStart).target);
-    int number = 0;
+    StreamPos pos = m_reader.position();
     std::optional<QString> full;
-    storage::readLines(target, [&](const QString& line) {
-        if (++number > m_reader.consumed() && isGameFull(line))
+    readStreamLines(target, pos, MaxStreamBytes, [&full](const QString& line) {
+        if (isGameFull(line))
             full = line;
         return !full;
     });

@@ -28,6 +28,6 @@ void CheckScreen::create(display::Group*, const QJsonObject&)
         return;
     const RequestRow& req = requestRow(RequestId::StreamCheck);
     // Never cancelled: the download runs on after the screen.
-    http::downloadToFile(*url, headerRecord(req.headers, bearer), req.target,
+    http::downloadToFile(*url, headerRecord(req.headers, bearer), req.target, req.maxBytes,
                          [](const http::AnswerEvent& event) { console(checkReportLine(event)); });
 }

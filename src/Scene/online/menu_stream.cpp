@@ -41,27 +41,14 @@ const QString ExportFile = QStringLiteral("export.txt");
 
 bool flag(const QJsonObject& s, const char* name) { return s.value(QLatin1String(name)).toBool(); }
 
-// The complete lines of a file after the first `consumed`, keep-alive lines left out.
-QStringList linesAfter(const QString& path, int consumed)
+// Hands fn the complete lines of a stream file from pos on, keep-alive lines
+// left out, until it returns false. A line cut off mid-way is left: the
+// reopened stream's first line has it all.
+void forLinesAfter(const QString& path, StreamPos pos, const std::function<bool(const QString&)>& fn)
 {
-    QStringList out;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return out;
-    int number = 0;
-    while (!file.atEnd()) {
-        QByteArray raw = file.readLine();
-        if (!raw.endsWith('\n'))
-            break; // cut off mid-line: the reopened stream's first line has it all
-        if (++number <= consumed)
-            continue;
-        raw.chop(1);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        if (raw.size() > StreamTail::KeepAliveMaxLength)
-            out.append(QString::fromUtf8(raw));
-    }
-    return out;
+    readStreamLines(path, pos, MaxStreamBytes, [&fn](const QString& line) {
+        return line.size() <= StreamTail::KeepAliveMaxLength || fn(line);
+    });
 }
 
 } // namespace
@@ -145,12 +132,12 @@ void MenuScreen::onStreamError()
 
 void MenuScreen::applyUnreadLines()
 {
-    const QStringList lines = linesAfter(storage::pathFor(LichessFile), m_reader.consumed());
-    for (const QString& line : lines) {
+    forLinesAfter(storage::pathFor(LichessFile), m_reader.position(), [this](const QString& line) {
         if (m_state.streamDone)
-            break;
+            return false;
         applyLine(line);
-    }
+        return true;
+    });
 }
 
 void MenuScreen::onStreamEnded(const http::AnswerEvent& event)
@@ -180,11 +167,13 @@ void MenuScreen::onStreamEnded(const http::AnswerEvent& event)
     applyUnreadLines();
     if (!finished()) {
         // A final state that brought nothing new ends the game all the same.
-        const QStringList lines = linesAfter(storage::pathFor(LichessFile), 0);
-        for (auto it = lines.crbegin(); it != lines.crend(); ++it) {
-            const auto obj = decodeStreamLine(*it);
-            if (!obj)
-                continue;
+        std::optional<QJsonObject> obj;
+        forLinesAfter(storage::pathFor(LichessFile), {}, [&obj](const QString& line) {
+            if (auto decoded = decodeStreamLine(line))
+                obj = std::move(decoded);
+            return true;
+        });
+        if (obj) {
             QJsonObject s = obj->contains(QStringLiteral("status")) ? *obj
                                                                      : obj->value(QStringLiteral("state")).toObject();
             if (s.contains(QStringLiteral("status")) && s.value(QStringLiteral("status")).toString() != QLatin1String("started")) {
@@ -192,7 +181,6 @@ void MenuScreen::onStreamEnded(const http::AnswerEvent& event)
                 if (!finished())
                     endGame(s);
             }
-            break;
         }
     }
     if (finished()) {
@@ -512,7 +500,7 @@ void MenuScreen::sendExport()
     if (url.isEmpty())
         return;
     Alive alive = m_life;
-    http::downloadToFile(url, m_headers, ExportFile, [this, alive](const http::AnswerEvent& e) {
+    http::downloadToFile(url, m_headers, ExportFile, MaxExportBytes, [this, alive](const http::AnswerEvent& e) {
         if (!alive.expired())
             readExport(e);
     });

@@ -33,6 +33,13 @@ enum class RequestId {
     StreamCheck = 19,
 };
 
+// Bounds of the downloads, far above any real answer: a stream past its bound
+// ends as a transport error (resent streams then open again), so its file
+// never grows for ever.
+inline constexpr qint64 MaxStreamBytes = 16 * 1024 * 1024;    // event and game streams
+inline constexpr qint64 MaxExportBytes = 1024 * 1024;         // one game's PGN
+inline constexpr qint64 MaxPlayerListBytes = 1024 * 1024;     // ten players of four speeds
+
 struct RequestRow {
     RequestId id;
     QString method;
@@ -42,6 +49,7 @@ struct RequestRow {
     QString label;    // console label; "" prints "Network error: "
     bool printsError; // the account checks of loading and ssl print nothing
     bool resent;      // sent again after each transport error
+    qint64 maxBytes;  // download bound; 0 for a plain request
 };
 
 const RequestRow& requestRow(RequestId id);

@@ -103,7 +103,7 @@ void startAttempt(ResendId id)
     chain.rateLimited = false;
     chain.attempt = req.target.isEmpty()
                         ? http::request(req.method, chain.url, chain.headers, chain.body, listener)
-                        : http::downloadToFile(chain.url, chain.headers, req.target, listener);
+                        : http::downloadToFile(chain.url, chain.headers, req.target, req.maxBytes, listener);
 }
 
 } // namespace

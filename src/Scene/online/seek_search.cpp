@@ -93,7 +93,7 @@ void SeekScreen::startSearch(bool againstAi)
 void SeekScreen::openEventStream()
 {
     const RequestRow& row = requestRow(RequestId::StreamEvent);
-    m_event = http::downloadToFile(ServerBaseUrl + row.path, m_headersA, row.target,
+    m_event = http::downloadToFile(ServerBaseUrl + row.path, m_headersA, row.target, row.maxBytes,
                                    guarded([](SeekScreen* s, const http::AnswerEvent& event) { s->onEventStream(event); }));
 }
 

@@ -46,39 +46,84 @@ std::optional<QString> StreamTail::poll(const LineTest& test)
         return std::nullopt;
     if (m_stopped)
         return std::nullopt;
-    QFile file(m_path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::optional<QString> passed;
+    const std::optional<qint64> lines = readStreamLines(m_path, m_pos, MaxPollBytes, [&](const QString& line) {
+        if (line.size() <= KeepAliveMaxLength || !test(line))
+            return true;
+        passed = line;
+        return false;
+    });
+    if (!lines) {
         console(QStringLiteral("WARNING:"));
         reset();
         return std::nullopt;
     }
-    // The client only appends, so whatever follows the last line break is a
-    // line still arriving.
-    int number = 0;
-    while (!file.atEnd()) {
-        QByteArray raw = file.readLine();
-        if (!raw.endsWith('\n'))
-            break;
-        ++number;
-        if (number <= m_consumed)
-            continue;
-        m_consumed = number;
-        raw.chop(1);
-        if (raw.endsWith('\r'))
-            raw.chop(1);
-        const QString line = QString::fromUtf8(raw);
-        if (line.size() <= KeepAliveMaxLength)
-            continue;
-        if (test(line))
-            return line;
-    }
-    return std::nullopt;
+    m_consumed += *lines;
+    return passed;
 }
 
 void StreamTail::reset()
 {
     m_path.clear();
+    m_pos = StreamPos();
     m_consumed = 0;
+}
+
+namespace {
+constexpr qint64 ReadBlockBytes = 16 * 1024;
+} // namespace
+
+std::optional<qint64> readStreamLines(const QString& path, StreamPos& pos, qint64 maxBytes,
+                                      const std::function<bool(const QString& line)>& fn)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    qint64 lines = 0;
+    if (!file.seek(pos.offset))
+        return lines;
+    const qint64 start = pos.offset;
+    qint64 blockAt = pos.offset; // file position of the block in hand
+    QByteArray line;             // the line so far, while it is within the bound
+    bool more = true;
+    // The client only appends, so whatever follows the last line break is a
+    // line still arriving: it is read again by the next call.
+    while (more && pos.offset - start < maxBytes) {
+        const QByteArray block = file.read(ReadBlockBytes);
+        if (block.isEmpty())
+            break;
+        qsizetype from = 0;
+        while (more && from < block.size()) {
+            const qsizetype lineEnd = block.indexOf('\n', from);
+            const qsizetype end = lineEnd < 0 ? block.size() : lineEnd;
+            if (!pos.inLongLine && line.size() + (end - from) > StreamTail::MaxLineBytes) {
+                pos.inLongLine = true;
+                line.clear();
+            }
+            if (!pos.inLongLine)
+                line.append(block.constData() + from, end - from);
+            if (lineEnd < 0)
+                break;
+            from = lineEnd + 1;
+            pos.offset = blockAt + from;
+            ++lines;
+            if (pos.inLongLine) {
+                pos.inLongLine = false;
+                console(QStringLiteral("Stream line over %1 bytes dropped").arg(StreamTail::MaxLineBytes));
+            } else {
+                if (line.endsWith('\r'))
+                    line.chop(1);
+                more = fn(QString::fromUtf8(line));
+            }
+            line.truncate(0);
+            if (pos.offset - start >= maxBytes)
+                more = false;
+        }
+        blockAt += block.size();
+        if (pos.inLongLine)
+            pos.offset = blockAt; // passed over for good, never held
+    }
+    return lines;
 }
 
 std::optional<QJsonObject> decodeStreamLine(const QString& line)

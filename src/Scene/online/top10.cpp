@@ -84,7 +84,8 @@ void Top10Screen::sendRequest()
     const std::optional<QString> url = requestUrl(ServerBaseUrl, RequestId::PlayerList);
     if (!url)
         return;
-    m_request = http::downloadToFile(*url, m_headers, requestRow(RequestId::PlayerList).target,
+    const RequestRow& row = requestRow(RequestId::PlayerList);
+    m_request = http::downloadToFile(*url, m_headers, row.target, row.maxBytes,
                                      [this](const http::AnswerEvent& event) { onAnswer(event); });
 }
 

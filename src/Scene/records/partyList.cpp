@@ -22,6 +22,8 @@ constexpr int ReadStepMs = 100;
 constexpr int FillStepMs = 200;
 constexpr int OwnMax = 60;
 constexpr int TopPlayerMax = 30;
+// At most OwnMax games with their PGN and clocks: a few hundred kB at most.
+constexpr qint64 MaxGamesBytes = 8 * 1024 * 1024;
 constexpr double RowCells = 9;
 const QString AllSpeeds = QStringLiteral("bullet,blitz,rapid,classical");
 
@@ -127,7 +129,8 @@ void PartyListScreen::sendRequest()
     const http::Headers headers{{QStringLiteral("Authorization"), bearer},
                                 {QStringLiteral("Accept"), QStringLiteral("application/x-ndjson")}};
     m_sent = true;
-    m_request = http::downloadToFile(url, headers, GamesFile, [this](const http::AnswerEvent& e) { onAnswer(e); });
+    m_request = http::downloadToFile(url, headers, GamesFile, MaxGamesBytes,
+                                     [this](const http::AnswerEvent& e) { onAnswer(e); });
 }
 
 void PartyListScreen::onAnswer(const http::AnswerEvent& event)
