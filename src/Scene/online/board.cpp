@@ -95,11 +95,14 @@ void BoardScreen::onStreamEvent(const http::AnswerEvent& event)
     const QString target = storage::pathFor(requestRow(RequestId::StreamGameStart).target);
     StreamPos pos = m_reader.position();
     std::optional<QString> full;
-    readStreamLines(target, pos, MaxStreamBytes, [&full](const QString& line) {
-        if (isGameFull(line))
-            full = line;
-        return !full;
-    });
+    readStreamLines(
+        target, pos, MaxStreamBytes,
+        [&full](const QString& line) {
+            if (isGameFull(line))
+                full = line;
+            return !full;
+        },
+        true);
     if (full)
         take(*full);
     else

@@ -138,14 +138,16 @@ bool SeekScreen::readRestOfStream()
         return false;
     // The partial file is gone now: what the polls have not read yet lies in
     // the target, whole, the last line too.
-    const int consumed = m_reader.consumed();
+    StreamPos pos = m_reader.position();
     QStringList rest;
-    int number = 0;
-    storage::readLines(storage::pathFor(requestRow(RequestId::StreamEvent).target), [&](const QString& line) {
-        if (++number > consumed && isEventLine(line))
-            rest.append(line);
-        return true;
-    });
+    readStreamLines(
+        storage::pathFor(requestRow(RequestId::StreamEvent).target), pos, MaxStreamBytes,
+        [&](const QString& line) {
+            if (isEventLine(line))
+                rest.append(line);
+            return true;
+        },
+        true);
     m_reader.reset();
     for (const QString& line : rest)
         if (onLine(line))

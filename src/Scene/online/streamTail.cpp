@@ -74,7 +74,7 @@ constexpr qint64 ReadBlockBytes = 16 * 1024;
 } // namespace
 
 std::optional<qint64> readStreamLines(const QString& path, StreamPos& pos, qint64 maxBytes,
-                                      const std::function<bool(const QString& line)>& fn)
+                                      const std::function<bool(const QString& line)>& fn, bool ended)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -90,8 +90,22 @@ std::optional<qint64> readStreamLines(const QString& path, StreamPos& pos, qint6
     // line still arriving: it is read again by the next call.
     while (more && pos.offset - start < maxBytes) {
         const QByteArray block = file.read(ReadBlockBytes);
-        if (block.isEmpty())
+        if (block.isEmpty()) {
+            // Once the stream has ended nothing follows: its last line is whole.
+            if (ended && (!line.isEmpty() || pos.inLongLine)) {
+                pos.offset = blockAt;
+                ++lines;
+                if (pos.inLongLine) {
+                    pos.inLongLine = false;
+                    console(QStringLiteral("Stream line over %1 bytes dropped").arg(StreamTail::MaxLineBytes));
+                } else {
+                    if (line.endsWith('\r'))
+                        line.chop(1);
+                    fn(QString::fromUtf8(line));
+                }
+            }
             break;
+        }
         qsizetype from = 0;
         while (more && from < block.size()) {
             const qsizetype lineEnd = block.indexOf('\n', from);

@@ -72,9 +72,10 @@ private:
 // each line handed over. A line longer than StreamTail::MaxLineBytes is dropped
 // with a console line, and holds no more memory than that bound while it is
 // passed over. Gives the number of complete lines passed (dropped ones too);
-// nothing when the file cannot be opened.
+// nothing when the file cannot be opened. With ended (the download is over)
+// a last line without its line break counts as complete.
 std::optional<qint64> readStreamLines(const QString& path, StreamPos& pos, qint64 maxBytes,
-                                      const std::function<bool(const QString& line)>& fn);
+                                      const std::function<bool(const QString& line)>& fn, bool ended = false);
 
 // A stream line as a JSON object; nothing when it is not one.
 std::optional<QJsonObject> decodeStreamLine(const QString& line);
