@@ -31,7 +31,6 @@ constexpr qint64 DownloadReadBufferBytes = 1024 * 1024;
 struct Job {
     QPointer<QNetworkReply> reply;
     Listener listener;
-    bool download = false;
     std::unique_ptr<QFile> partial;
     QString targetPath;
     qint64 received = 0;
@@ -353,7 +352,6 @@ Handle downloadToFile(const QString& url, const Headers& headers, const QString&
     const Handle handle = nextHandle++;
     Job job;
     job.listener = std::move(listener);
-    job.download = true;
     job.maxBytes = maxBytes;
     job.targetPath = storage::pathFor(targetName);
     const QString partialName = QStringLiteral("%1-%2-%3")
