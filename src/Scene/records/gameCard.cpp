@@ -551,7 +551,8 @@ void GameCard::analyse()
     m_arrowLayer->setVisible(false);
     m_ai->setLabel(AskingLabel);
     m_pending = true;
-    StartFen = QString::fromLatin1(kStartFen);
+    const QString initialFen = m_record.value(QStringLiteral("initialFen")).toString();
+    StartFen = initialFen.isEmpty() ? QString::fromLatin1(kStartFen) : initialFen;
     InitializeEval();
     ResetBraskGame();
     InitializeFromFen(StartFen);
