@@ -229,6 +229,9 @@ public:
     explicit TableView(const TableOptions& options, QGraphicsItem* parent = nullptr);
     ~TableView() override;
     void insertRow(const RowOptions& row);
+    // Appends the rows in one batch: the rows in view are worked out once,
+    // after the last, instead of once per row.
+    void insertRows(const std::vector<RowOptions>& rows);
     void deleteAllRows();
     // Drops rendered rows and renders those in view again.
     void reloadData();
@@ -238,9 +241,13 @@ public:
     void scrollToY(double contentY);
     ScrollView* scrollView() const { return m_scroll; }
     QRectF localBox() const override;
+    // How often the rows in view have been worked out, each time over every
+    // row (tests count the passes of a fill).
+    int visibleRowPasses() const { return m_visibleRowPasses; }
 
 private:
     struct RowData;
+    void appendRow(const RowOptions& row);
     void updateVisibleRows();
     void renderRow(RowData& data);
     void dropRow(RowData& data);
@@ -249,6 +256,7 @@ private:
     ScrollView* m_scroll = nullptr;
     std::vector<std::unique_ptr<RowData>> m_rows;
     double m_totalHeight = 0;
+    int m_visibleRowPasses = 0;
 };
 
 TableView* newTableView(display::Group* parent, const TableOptions& options);

@@ -130,6 +130,20 @@ QRectF TableView::localBox() const
 
 void TableView::insertRow(const RowOptions& options)
 {
+    appendRow(options);
+    m_scroll->setScrollHeight(m_totalHeight);
+}
+
+void TableView::insertRows(const std::vector<RowOptions>& rows)
+{
+    m_rows.reserve(m_rows.size() + rows.size());
+    for (const RowOptions& options : rows)
+        appendRow(options);
+    m_scroll->setScrollHeight(m_totalHeight);
+}
+
+void TableView::appendRow(const RowOptions& options)
+{
     auto data = std::make_unique<RowData>();
     data->options = options;
     data->top = m_totalHeight;
@@ -141,7 +155,6 @@ void TableView::insertRow(const RowOptions& options)
     data->row.table = this;
     m_totalHeight += options.height;
     m_rows.push_back(std::move(data));
-    m_scroll->setScrollHeight(m_totalHeight);
 }
 
 void TableView::deleteAllRows()
@@ -173,6 +186,7 @@ void TableView::scrollToY(double y) { m_scroll->scrollToY(y); }
 
 void TableView::updateVisibleRows()
 {
+    ++m_visibleRowPasses;
     const double viewTop = -m_scroll->contentY();
     const double viewBottom = viewTop + m_options.height;
     const double keep = KeepViews * m_options.height;

@@ -164,6 +164,65 @@ TEST_F(WidgetsTest, aTableRendersRowsAsTheyComeIntoViewAndDropsFarOnes)
     EXPECT_EQ(scrolls, QStringList({"began", "moved", "ended"}));
 }
 
+TEST_F(WidgetsTest, rowsInsertedInOneBatchComeOutAsOneByOneInOnePass)
+{
+    constexpr int Rows = 5000;
+    std::vector<widgets::RowOptions> options(Rows);
+    for (int i = 0; i < Rows; ++i) {
+        options[size_t(i)].height = 80 + i % 3 * 10;
+        options[size_t(i)].isCategory = i % 7 == 0;
+        options[size_t(i)].params = QJsonObject{{"n", i}};
+    }
+    struct Filled {
+        QList<int> rendered;
+        widgets::TableView* table = nullptr;
+    };
+    const auto newTable = [](Filled& filled) {
+        widgets::TableOptions o;
+        o.x = 384;
+        o.y = 512;
+        o.width = 768;
+        o.height = 400;
+        o.onRowRender = [&filled](widgets::Row& row) { filled.rendered << row.index; };
+        filled.table = widgets::newTableView(display::screenLayer(), o);
+    };
+    Filled single, batch;
+    newTable(single);
+    newTable(batch);
+    for (const widgets::RowOptions& row : options)
+        single.table->insertRow(row);
+    const int passesBefore = batch.table->visibleRowPasses();
+    batch.table->insertRows(options);
+    EXPECT_EQ(batch.table->visibleRowPasses() - passesBefore, 1);
+    EXPECT_GE(single.table->visibleRowPasses(), Rows) << "one by one, a pass per row";
+
+    const auto sameRows = [&] {
+        EXPECT_EQ(batch.rendered, single.rendered);
+        ASSERT_EQ(batch.table->numRows(), single.table->numRows());
+        for (int i = 1; i <= Rows; ++i) {
+            const widgets::Row* a = single.table->row(i);
+            const widgets::Row* b = batch.table->row(i);
+            ASSERT_EQ(b->index, a->index);
+            ASSERT_EQ(b->height, a->height);
+            ASSERT_EQ(b->isCategory, a->isCategory);
+            ASSERT_EQ(b->params, a->params);
+            ASSERT_EQ(b->group != nullptr, a->group != nullptr) << "row " << i;
+            if (a->group) {
+                ASSERT_EQ(b->group->y(), a->group->y()) << "row " << i;
+            }
+        }
+    };
+    sameRows();
+    // Scrolled to the end, both show the same last rows.
+    single.rendered.clear();
+    batch.rendered.clear();
+    single.table->scrollToY(-1e9);
+    batch.table->scrollToY(-1e9);
+    EXPECT_DOUBLE_EQ(batch.table->contentY(), single.table->contentY());
+    sameRows();
+    EXPECT_TRUE(batch.rendered.contains(Rows));
+}
+
 TEST_F(WidgetsTest, aScrollViewClampsAndClipsItsContent)
 {
     widgets::ScrollOptions o;

@@ -41,6 +41,18 @@ QJsonObject castlesGame()
             {"winner", "white"}, {"lastFen", CastlesFen}, {"moves", Castles}};
 }
 
+// A game from a position and its placement after each ply.
+const char* FromFen = "4k3/8/8/8/8/8/4P3/4K2R w K - 0 1";
+const char* FromPlacements[] = {"4k3/8/8/8/8/8/4P3/4K2R", "4k3/8/8/8/8/8/4P3/5RK1", "8/3k4/8/8/8/8/4P3/5RK1",
+                                "8/3k4/8/8/4P3/8/8/5RK1", "8/8/4k3/8/4P3/8/8/5RK1"};
+
+QJsonObject fromPositionGame()
+{
+    return {{"id", "p1"}, {"whiteName", "tester"}, {"blackName", "other"}, {"status", "resign"},
+            {"winner", "white"}, {"initialFen", FromFen}, {"lastFen", "8/8/4k3/8/4P3/8/8/5RK1 w - - 2 3"},
+            {"moves", "O-O Kd7 e4 Ke6"}};
+}
+
 class Cards : public testing::Test {
 protected:
     void open(const QJsonObject& params)
@@ -119,14 +131,17 @@ protected:
     }
     void expectPieces(const QStringList& tokens, int k, bool white)
     {
-        static const char* names[] = {"bP", "bR", "bN", "bB", "bQ", "bK", "wP", "wR", "wN", "wB", "wQ", "wK"};
         ModelBoard board;
-        const ResolvedGame prefix = resolveMoves(board, tokens.mid(0, k).join(' '), QString(), white);
+        expectCodes(resolveMoves(board, tokens.mid(0, k).join(' '), QString(), white).codes, k);
+    }
+    void expectCodes(const CodeMatrix& codes, int k)
+    {
+        static const char* names[] = {"bP", "bR", "bN", "bB", "bQ", "bK", "wP", "wR", "wN", "wB", "wQ", "wK"};
         m_app.send(QStringLiteral("wait 250")); // the glides end
         const QJsonArray scene = items();
         for (int i = 1; i <= 8; ++i) {
             for (int j = 1; j <= 8; ++j) {
-                const int code = prefix.codes[size_t(i - 1)][size_t(j - 1)];
+                const int code = codes[size_t(i - 1)][size_t(j - 1)];
                 const QString expected = code ? QStringLiteral("Art/%1.png").arg(QLatin1String(names[code - 1])) : QString();
                 EXPECT_EQ(imageAt(scene, cell(1, i, j)), expected) << "ply " << k << " row " << i << " column " << j;
             }
@@ -249,6 +264,40 @@ TEST_F(Cards, stepsMovePiecesBothWaysInBothOrientations)
         EXPECT_NE(fillAt(scene, from), CheckRed);
         EXPECT_EQ(imageAt(scene, white ? cell(1, 1, 3) : cell(1, 8, 6)), "Art/bQ.png");
     }
+}
+
+TEST_F(Cards, aGameFromAPositionStepsAndIsAnalysedFromIt)
+{
+    for (bool white : {true, false}) {
+        SCOPED_TRACE(white ? "white at the bottom" : "black at the bottom");
+        if (m_app.isRunning())
+            m_app.quit();
+        openServer({fromPositionGame()}, white ? QStringLiteral("tester") : QStringLiteral("other"));
+        const auto placement = [&](int k) { return records::placementToCodes(QString::fromLatin1(FromPlacements[k]), white); };
+        expectCodes(placement(4), 4);
+        back();
+        expectCodes(placement(3), 3);
+        rewind();
+        expectCodes(placement(0), 0);
+        for (int k = 1; k <= 4; ++k) {
+            forward();
+            expectCodes(placement(k), k);
+        }
+    }
+
+    // The analysis asks from the position and the plies shown since.
+    rewind();
+    m_engine.script({"e8d7", "e8d7"});
+    analyse();
+    ASSERT_TRUE(m_app.waitFor("wait 50", [&](const QJsonObject&) { return m_engine.searches().size() == 1; }, 20000));
+    forward();
+    analyse();
+    ASSERT_TRUE(m_app.waitFor("wait 50", [&](const QJsonObject&) { return m_engine.searches().size() == 2; }, 20000));
+    const QList<FakeEngine::Search> searches = m_engine.searches();
+    EXPECT_TRUE(searches[0].position.startsWith(QStringLiteral("position fen ") + QLatin1String(FromFen)))
+        << searches[0].position.toStdString();
+    EXPECT_TRUE(searches[1].position.startsWith("position fen 4k3/8/8/8/8/8/4P3/5RK1 b"))
+        << searches[1].position.toStdString();
 }
 
 TEST_F(Cards, playbackStepsOnceASecondAndStops)

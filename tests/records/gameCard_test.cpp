@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -227,6 +229,51 @@ TEST_F(CardScene, anUnresolvedPlyMovesNothingAndAsksNothing)
     EXPECT_TRUE(c->analysisPending());
     c->endAnalysis();
     stockfish::setBinary(QString());
+}
+
+TEST_F(CardScene, aNameKeepsToOneLineOfItsBox)
+{
+    // The row of a 9:16 window: its safe width is 576 units, a cell 72.
+    constexpr double Width = 576, Height = 9 * 72;
+    const double s = Height / 13;
+    const double nameSize = std::ceil(s / 2), floor = std::ceil(0.4 * s);
+    struct Row {
+        const char* name;
+        const char* player;
+        bool shrunk, elided;
+    };
+    const Row rows[] = {
+        {"a short name stays as it is", "Rhodes, J.", false, false},
+        {"a long name shrinks", "Lyttelton, George Williams", true, false},
+        {"a name too long at the floor is cut", "Lyttelton-Worthington, George Williams Frederick Augustus", true, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CardHost host(CardVariant::Collection, {});
+        const QString player = QString::fromUtf8(row.player);
+        host.setRecords({GameRecord{{"whiteName", player}, {"blackName", player}, {"moves", ""}, {"fen", "8/8/8/8/8/8/8/8"}}});
+        auto* c = new GameCard(host, 1, Width, Height, m_parent);
+        // The names come right after the bullet: white's, then black's.
+        std::vector<display::Text*> texts;
+        for (int i = 0; i < c->numChildren(); ++i)
+            if (auto* t = dynamic_cast<display::Text*>(c->child(i)))
+                texts.push_back(t);
+        ASSERT_GE(texts.size(), 3u);
+        for (display::Text* name : {texts[1], texts[2]}) {
+            const QFontMetricsF metrics(display::fontFor(name->fontName(), name->fontSize()));
+            EXPECT_NEAR(name->height(), metrics.height(), 0.5) << "one line";
+            EXPECT_LE(metrics.horizontalAdvance(name->text()), name->width());
+            EXPECT_LT(name->width(), Width / 2) << "the box ends at the bullet";
+            EXPECT_EQ(name->fontSize() < nameSize, row.shrunk);
+            EXPECT_GE(name->fontSize(), floor);
+            EXPECT_EQ(name->text() != player, row.elided);
+            if (row.elided) {
+                EXPECT_TRUE(name->text().endsWith(QChar(0x2026))) << name->text().toStdString();
+                EXPECT_TRUE(player.startsWith(name->text().chopped(1)));
+            }
+        }
+        c->removeSelf();
+    }
 }
 
 } // namespace

@@ -140,6 +140,38 @@ TEST_F(Lists, TheTitleMapOrientsCardsByTheRecordsForm)
     EXPECT_TRUE(sawWhite);
 }
 
+// In a 9:16 window the content is scaled by 1920 / 1024: 576 units of it
+// are seen across, a cell is 72 and the title bar ends one cell down.
+TEST_F(Lists, ALongNameInANarrowWindowStaysOnOneLineBelowTheTitleBar)
+{
+    app.quit();
+    ASSERT_TRUE(app.start({QStringLiteral("--window"), QStringLiteral("1080x1920")}));
+    constexpr double SafeLeft = 96, SafeRight = 672, BarBottom = 72;
+    ASSERT_TRUE(open(QStringLiteral("historyPartyList"),
+                     QStringLiteral(R"({"username":"Morphy, Paul","filename":"Morphy","filterDate":"1858",)"
+                                    R"("fromHistory":false,"isNotECO":true})")));
+    ASSERT_TRUE(e2e::waitForText(app, QStringLiteral("•"), 10000));
+    const QJsonArray items = app.send(QStringLiteral("scene")).value(QStringLiteral("items")).toArray();
+    // The first card's names: the two texts after its bullet.
+    qsizetype bullet = 0;
+    while (bullet < items.size() && items[bullet].toObject().value("text").toString() != QStringLiteral("•"))
+        ++bullet;
+    ASSERT_LT(bullet + 2, items.size());
+    const QJsonObject black = items[bullet + 2].toObject();
+    const QString shown = black.value("text").toString();
+    ASSERT_TRUE(shown == QStringLiteral("Lyttelton, George Williams")
+                || (shown.endsWith(QChar(0x2026)) && shown.startsWith(QStringLiteral("Lyttelton"))))
+        << shown.toStdString();
+    for (const QJsonObject& name : {items[bullet + 1].toObject(), black}) {
+        SCOPED_TRACE(name.value("text").toString().toStdString());
+        const double y = name.value("y").toDouble(), h = name.value("h").toDouble();
+        EXPECT_GE(y, BarBottom) << "below the title bar";
+        EXPECT_LT(h, 1.5 * name.value("fontSize").toDouble()) << "one line";
+        EXPECT_GE(name.value("x").toDouble(), SafeLeft);
+        EXPECT_LE(name.value("x").toDouble() + name.value("w").toDouble(), SafeRight);
+    }
+}
+
 TEST_F(Lists, AStaleDatabaseIsReplacedBeforeTheGameList)
 {
     writeFile(doc("Morphy.db"), QByteArray());

@@ -312,6 +312,10 @@ TEST_F(PartyList, SingleGameOverlayShowsTheFirstUsableGame)
     QJsonObject aborted = aiMate();
     aborted.remove("winner");
     aborted["status"] = "aborted";
+    QJsonObject fromPosition = aiMate();
+    fromPosition["variant"] = "fromPosition";
+    fromPosition["initialFen"] = "4k3/8/8/8/8/8/4P3/4K2R w K - 0 1";
+    fromPosition["moves"] = "O-O Kd7 e4 Ke6";
     const QByteArray skipped = "\n{}\n{broken\n";
     const std::vector<Row> rows{
         {"a mate by the user as white", skipped + gameLine(aiMate()),
@@ -321,6 +325,7 @@ TEST_F(PartyList, SingleGameOverlayShowsTheFirstUsableGame)
         {"the user as black", gameLine(aiMate(false)), {"0 - 1", "Mate. Black won"}, {}, "Art/bR.png"},
         {"a game of others", gameLine(aiMate(true, "someone")), {"someone"}, {}, "Art/bR.png"},
         {"an aborted game", gameLine(aborted), {"Game aborted"}, {"1 - 0", "0 - 1"}, "Art/wR.png"},
+        {"a game from a position starts there", gameLine(fromPosition), {"tester"}, {}, "Art/wK.png"},
     };
     start();
     for (const Row& row : rows) {

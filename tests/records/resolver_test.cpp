@@ -5,6 +5,7 @@
 #include "resolver_support.h"
 #include "rook.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -147,6 +148,80 @@ TEST(Resolver, clocksComeFromTheCommentsInOrder)
         for (size_t i = 0; i < 6; ++i)
             EXPECT_EQ(describe(game.plies[i]), row.expected[i]) << "ply " << i + 1;
     }
+}
+
+TEST(Resolver, clocksOfALongGameComeFromOneReadingOfThePgn)
+{
+    // Six hundred plies of knights going back and forth; the PGN's header is
+    // long, as an exported game's text can be.
+    QStringList tokens;
+    for (int k = 0; k < 150; ++k)
+        tokens << QStringLiteral("Nf3") << QStringLiteral("Nf6") << QStringLiteral("Ng1") << QStringLiteral("Ng8");
+    const QString moves = tokens.join(QLatin1Char(' '));
+    const QString header = QStringLiteral("[Event \"long\"]\n").repeated(20000);
+    QString withClocks = header;
+    for (int ply = 1; ply <= 601; ++ply)
+        withClocks += QStringLiteral("%1 { [%clk 0:%2:00] } ").arg(tokens.value(ply - 1)).arg(59 - ply % 60, 2, 10, QLatin1Char('0'));
+    const QString without = header + moves;
+
+    ModelBoard board;
+    const ResolvedGame timed = resolveMoves(board, moves, withClocks, true);
+    ASSERT_EQ(timed.plies.size(), 600u);
+    for (int ply = 1; ply <= 600; ++ply) {
+        const PlyRecord& p = timed.plies[size_t(ply - 1)];
+        ASSERT_TRUE(p.hasCells()) << "ply " << ply;
+        ASSERT_EQ(p.clock.value_or(QString()), QStringLiteral("%1:00").arg(59 - ply % 60, 2, 10, QLatin1Char('0')))
+            << "ply " << ply;
+    }
+    const ResolvedGame untimed = resolveMoves(board, moves, without, true);
+    ASSERT_EQ(untimed.plies.size(), 600u);
+    for (const PlyRecord& p : untimed.plies)
+        ASSERT_TRUE(p.hasCells() && !p.clock && !p.diff);
+
+    // Only as many comments as plies are taken, in the order of the text.
+    const std::vector<ClockReading> first = readClocks(withClocks, 3);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[2].text, QStringLiteral("56:00"));
+    EXPECT_EQ(readClocks(withClocks, 1000).size(), 601u);
+    EXPECT_TRUE(readClocks(without, 600).empty());
+}
+
+TEST(Resolver, aGameFromAPositionIsResolvedFromIt)
+{
+    struct Row {
+        const char* name;
+        const char* fen;
+        const char* moves;
+        const char* final;   // placement after the last ply
+        int unresolved;      // the ply that resolves nothing, 0 for none
+    };
+    const Row rows[] = {
+        {"castling, a king's walk and a double step", "4k3/8/8/8/8/8/4P3/4K2R w K - 0 1", "O-O Kd7 e4 Ke6",
+         "8/8/4k3/8/4P3/8/8/5RK1", 0},
+        {"black moves first", "4k3/8/8/8/8/8/4P3/4K2R b K - 0 1", "Kd7 O-O Ke6 e4", "8/8/4k3/8/4P3/8/8/5RK1", 0},
+        {"the en passant square lets the passed pawn be taken", "4k3/8/8/8/3pP3/8/8/4K3 b - e3 0 1", "dxe3",
+         "4k3/8/8/8/8/4p3/8/4K3", 0},
+        {"but only on the first ply, whatever marks come later", "4k3/8/8/8/3pP3/8/2P5/4K3 b - e3 0 1",
+         "Ke7 c4 dxe3", "8/4k3/8/8/2PpP3/8/8/4K3", 3},
+        {"a pawn off its second rank has no double step", "4k3/8/8/8/8/4P3/8/4K3 w - - 0 1", "e5",
+         "4k3/8/8/8/8/4P3/8/4K3", 1},
+    };
+    for (const Row& row : rows) {
+        for (bool white : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (white ? ", white at the bottom" : ", black at the bottom"));
+            ModelBoard board;
+            const ResolvedGame game =
+                resolveMoves(board, QString::fromLatin1(row.moves), QString(), white, QString::fromLatin1(row.fen));
+            EXPECT_EQ(game.codes, records::placementToCodes(QString::fromLatin1(row.final), white));
+            for (size_t i = 0; i < game.plies.size(); ++i)
+                EXPECT_EQ(game.plies[i].hasCells(), int(i) + 1 != row.unresolved) << "ply " << i + 1;
+        }
+    }
+    // The castling of the first ply moves the rook with the king.
+    ModelBoard board;
+    const ResolvedGame game =
+        resolveMoves(board, QStringLiteral("O-O"), QString(), true, QStringLiteral("4k3/8/8/8/8/8/4P3/4K2R w K - 0 1"));
+    EXPECT_EQ(describe(game.plies[0]), "r=8 c=5 f=12 rr=8 cc=7 ff=0 lr=8 lc=8 lf=8 lrr=8 lcc=6 lff=0 chk=0");
 }
 
 TEST(Resolver, plyMoveTextIsTheCoordinateMove)

@@ -59,7 +59,8 @@ void CardHost::resolveMoves(int index, bool whiteBottom)
 {
     const GameRecord& r = record(index);
     m_resolved[index] = ::resolveMoves(m_board, r.value(QStringLiteral("moves")).toString(),
-                                       r.value(QStringLiteral("pgn")).toString(), whiteBottom);
+                                       r.value(QStringLiteral("pgn")).toString(), whiteBottom,
+                                       r.value(QStringLiteral("initialFen")).toString());
 }
 
 void CardHost::resolveRecordsWithoutLastFen()

@@ -11,8 +11,11 @@
 #include "transition.h"
 #include "widgets.h"
 
+#include <QFontMetricsF>
+#include <algorithm>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -34,6 +37,23 @@ const display::Color ClockGreen{57 / 255.0, 70 / 255.0, 36 / 255.0, 1};
 display::Color colorOf(const Rgb& c) { return {c.r, c.g, c.b, 1}; }
 
 bool isLight(int row, int column) { return (row + column) % 2 == 0; }
+
+// A name keeps to one line of its box, whatever its length: its size goes
+// down in whole steps to `floor`, and what still does not fit is cut with an
+// ellipsis. A wrapped name would rise into what lies above the card. A hair
+// of slack keeps a text drawn at another scale from wrapping after all.
+void fitOneLine(display::Text* text, double boxWidth, double floor)
+{
+    const double room = boxWidth - 2;
+    const auto metrics = [&](double size) { return QFontMetricsF(display::fontFor(text->fontName(), size)); };
+    double size = text->fontSize();
+    while (size > floor && metrics(size).horizontalAdvance(text->text()) > room)
+        size = std::max(floor, size - 1);
+    if (size != text->fontSize())
+        text->setFontSize(size);
+    if (metrics(size).horizontalAdvance(text->text()) > room)
+        text->setText(metrics(size).elidedText(text->text(), Qt::ElideRight, room));
+}
 
 } // namespace
 
@@ -90,18 +110,22 @@ void GameCard::buildTexts()
     bullet->setColor(dark);
     const double bw = bullet->width();
 
+    const double ratingSize = std::ceil(0.4 * s);
     const auto nameBox = [&](const QString& text, bool left, double y, double size, const display::Color& color) {
         const double boxW = left ? m_w / 2 - bw : m_w / 2 - std::ceil(s / 3);
         const double x = left ? boxW / 2 : m_w / 2 + bw + boxW / 2;
         auto* t = display::newText(this, text, x, y, display::SystemFont, size, boxW,
                                    left ? display::Align::Right : display::Align::Left);
         t->setColor(color);
+        return std::pair{t, boxW};
     };
     const auto field = [&](const char* key) { return gamecard::fieldText(m_record, QString::fromLatin1(key)); };
-    nameBox(field("whiteName"), true, half, half, display::grey(0.9));
-    nameBox(field("blackName"), false, half, half, display::grey(0.9));
+    // A long name shrinks no further than the rating line under it.
+    for (bool left : {true, false}) {
+        const auto [text, boxW] = nameBox(field(left ? "whiteName" : "blackName"), left, half, half, display::grey(0.9));
+        fitOneLine(text, boxW, ratingSize);
+    }
     const double yR = half + std::ceil(0.6 * s);
-    const double ratingSize = std::ceil(0.4 * s);
     nameBox(field("whiteRating") + field("whiteRatingDiff"), true, yR, ratingSize, dark);
     nameBox(field("blackRating") + field("blackRatingDiff"), false, yR, ratingSize, dark);
 
@@ -551,7 +575,8 @@ void GameCard::analyse()
     m_arrowLayer->setVisible(false);
     m_ai->setLabel(AskingLabel);
     m_pending = true;
-    StartFen = QString::fromLatin1(kStartFen);
+    const QString initialFen = m_record.value(QStringLiteral("initialFen")).toString();
+    StartFen = initialFen.isEmpty() ? QString::fromLatin1(kStartFen) : initialFen;
     InitializeEval();
     ResetBraskGame();
     InitializeFromFen(StartFen);

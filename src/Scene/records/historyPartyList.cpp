@@ -148,17 +148,17 @@ void CollectionListScreen::showRecords(std::vector<GameRecord> records)
         showNoGames();
         return;
     }
-    const int n = int(records.size());
-    m_host->setRecords(std::move(records));
-    m_table->deleteAllRows();
-    for (int i = 0; i < n; ++i) {
-        widgets::RowOptions r;
-        r.height = RowCells * libraryframe::cell();
-        r.rowColorDefault = display::grey(i % 2 == 0 ? 0.1 : 0.05);
-        r.rowColorOver = r.rowColorDefault;
-        m_table->insertRow(r);
+    std::vector<widgets::RowOptions> rows(records.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        rows[i].height = RowCells * libraryframe::cell();
+        rows[i].rowColorDefault = display::grey(i % 2 == 0 ? 0.1 : 0.05);
+        rows[i].rowColorOver = rows[i].rowColorDefault;
     }
-    m_table->reloadData();
+    m_host->setRecords(std::move(records));
+    // One batch: a collection may hold tens of thousands of games, and the
+    // rows in view are worked out over all rows.
+    m_table->deleteAllRows();
+    m_table->insertRows(rows);
     m_status->setVisible(false);
     m_table->setVisible(true);
 }

@@ -111,8 +111,11 @@ void PartyScreen::create(display::Group* view, const QJsonObject&)
         }
     }
 
-    // The board below the header: the start position in the game's orientation.
-    const CodeMatrix codes = startMatrix(whiteBottom);
+    // The board below the header: the game's start position (a game from a
+    // position starts there) in the game's orientation.
+    const QString initialFen = game ? game->value(QStringLiteral("initialFen")).toString() : QString();
+    const CodeMatrix codes =
+        initialFen.isEmpty() ? startMatrix(whiteBottom) : records::placementToCodes(initialFen, whiteBottom);
     const double boardTop = top + 5 * u;
     for (int i = 0; i < 8; ++i) {
         for (int j = 0; j < 8; ++j) {

@@ -1,7 +1,7 @@
 #pragma once
 // The single-game overlay "party": the first game of the last game-list
 // download, its players, time control, date, result and opening above a
-// board in the start position.
+// board in the game's start position.
 #include "scenes.h"
 
 #include <QDateTime>

@@ -1,6 +1,7 @@
 #include "resolver.h"
 
 #include <QByteArray>
+#include <QStringList>
 #include <algorithm>
 #include <string_view>
 #include <tuple>
@@ -117,19 +118,59 @@ bool parseShape(std::string_view t, Shape& s)
     return false;
 }
 
+// Whether a piece of a FEN's position counts as unmoved: a pawn on its own
+// second rank, a king or rook on its home square that a castling right keeps.
+bool unmovedInFen(const ModelBoard& board, int id, int code, const QString& castling)
+{
+    const bool white = isWhiteCode(code);
+    const char file = board.notation[size_t(id)][0];
+    const char rank = board.notation[size_t(id)][1];
+    if (isPawnCode(code))
+        return rank == (white ? '2' : '7');
+    if (rank != (white ? '1' : '8'))
+        return false;
+    const auto right = [&](char letter) {
+        return castling.contains(white ? QChar::fromLatin1(letter) : QChar::fromLatin1(letter).toLower());
+    };
+    if (isKingCode(code))
+        return file == 'e' && (right('K') || right('Q'));
+    if (isRookCode(code))
+        return (file == 'h' && right('K')) || (file == 'a' && right('Q'));
+    return false;
+}
+
+void resetModelBoard(ModelBoard& board, bool whiteBottom)
+{
+    board.whiteBottom = whiteBottom;
+    board.player = PlayerState{};
+    board.player.isChecked = false;
+    board.checkId = 0;
+    board.moves.clear();
+    board.piece[0] = PieceEntry{};
+    for (int id = 1; id <= 64; ++id)
+        board.notation[size_t(id)] = {board.fileOf(columnOf(id)), board.rankOf(rowOf(id))};
+}
+
 class Resolution {
 public:
-    Resolution(ModelBoard& board, const QString& pgn, bool whiteBottom)
-        : m_board(board), m_pgn(pgn), m_whiteBottom(whiteBottom)
+    Resolution(ModelBoard& board, bool whiteBottom, const QString& initialFen)
+        : m_board(board), m_whiteBottom(whiteBottom)
     {
-        m_game.codes = createModelBoard(board, whiteBottom);
+        m_game.codes = createModelBoard(board, whiteBottom, initialFen);
+        m_whiteToMove = initialFen.section(QLatin1Char(' '), 1, 1, QString::SectionSkipEmpty) != QLatin1String("b");
+        // A pawn marked by the FEN's en passant square may be taken on the
+        // first ply only.
+        for (int sq = 1; sq <= 64; ++sq) {
+            if (board.piece[size_t(sq)].piece && board.piece[size_t(sq)].piece->isReadyToTaking)
+                m_markPly = 0;
+        }
     }
 
-    void resolveAll(const QString& moves);
+    void resolveAll(const QString& moves, const QString& pgn);
     ResolvedGame take() { return std::move(m_game); }
 
 private:
-    void readClock(int ply);
+    void setClock(int ply);
     void resolveToken(std::string_view token, int ply, PlyRecord& record);
     void castle(bool shortSide, PlyRecord& record);
     int findMover(const Shape& shape, int code, int target);
@@ -137,22 +178,24 @@ private:
     void clearMarks();
 
     ModelBoard& m_board;
-    const QString& m_pgn;
     bool m_whiteBottom;
     ResolvedGame m_game;
     bool m_whiteToMove = true;
     int m_markPly = 1;
-    int m_clockFrom = 0;
+    std::vector<ClockReading> m_clocks;             // ply i's is m_clocks[i - 1]
     std::vector<std::optional<int>> m_clockSeconds; // by ply, for the differences
 };
 
-void Resolution::resolveAll(const QString& moves)
+void Resolution::resolveAll(const QString& moves, const QString& pgn)
 {
     if (moves.isEmpty())
         return;
     // Non-ASCII characters stay in the bytes, where they match no shape.
     const QByteArray text = moves.toUtf8();
-    m_game.plies.reserve(size_t(text.count(' ')) + 1);
+    const size_t tokens = size_t(text.count(' ')) + 1;
+    m_game.plies.reserve(tokens);
+    if (!pgn.isEmpty())
+        m_clocks = readClocks(pgn, tokens);
     std::string token;
     int ply = 0;
     size_t start = 0;
@@ -167,8 +210,8 @@ void Resolution::resolveAll(const QString& moves)
         }
         ++ply;
         PlyRecord& record = m_game.plies.emplace_back();
-        if (!m_pgn.isEmpty())
-            readClock(ply);
+        if (size_t(ply) <= m_clocks.size())
+            setClock(ply);
         resolveToken(token, ply, record);
         if (ply - m_markPly == 1)
             clearMarks();
@@ -179,11 +222,11 @@ void Resolution::resolveAll(const QString& moves)
     }
 }
 
-void Resolution::readClock(int ply)
+void Resolution::setClock(int ply)
 {
     m_clockSeconds.resize(size_t(ply) + 1);
-    const ClockReading reading = readNextClock(m_pgn, m_clockFrom);
-    if (!reading.found || reading.text.isEmpty())
+    const ClockReading& reading = m_clocks[size_t(ply - 1)];
+    if (reading.text.isEmpty())
         return;
     PlyRecord& record = m_game.plies.back();
     record.clock = reading.text;
@@ -396,25 +439,53 @@ CodeMatrix startMatrix(bool whiteBottom)
 
 CodeMatrix createModelBoard(ModelBoard& board, bool whiteBottom)
 {
-    board.whiteBottom = whiteBottom;
-    board.player = PlayerState{};
-    board.player.isChecked = false;
-    board.checkId = 0;
-    board.moves.clear();
+    resetModelBoard(board, whiteBottom);
     const CodeMatrix codes = startMatrix(whiteBottom);
-    board.piece[0] = PieceEntry{};
     for (int id = 1; id <= 64; ++id) {
-        board.notation[id] = {board.fileOf(columnOf(id)), board.rankOf(rowOf(id))};
         const int code = codeAt(codes, id);
-        board.piece[id] = code ? PieceEntry{code, newPieceFor(code, whiteBottom, id)} : PieceEntry{};
+        board.piece[size_t(id)] = code ? PieceEntry{code, newPieceFor(code, whiteBottom, id)} : PieceEntry{};
     }
     return codes;
 }
 
-ResolvedGame resolveMoves(ModelBoard& board, const QString& moves, const QString& pgn, bool whiteBottom)
+CodeMatrix createModelBoard(ModelBoard& board, bool whiteBottom, const QString& fen)
 {
-    Resolution resolution(board, pgn, whiteBottom);
-    resolution.resolveAll(moves);
+    const QStringList fields = fen.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (fields.isEmpty())
+        return createModelBoard(board, whiteBottom);
+    resetModelBoard(board, whiteBottom);
+    const CodeMatrix codes = records::placementToCodes(fields[0], whiteBottom);
+    const QString castling = fields.value(2);
+    for (int id = 1; id <= 64; ++id) {
+        const int code = codeAt(codes, id);
+        if (!code) {
+            board.piece[size_t(id)] = PieceEntry{};
+            continue;
+        }
+        std::shared_ptr<Piece> piece = newPieceFor(code, whiteBottom, id);
+        piece->isNotMoved = unmovedInFen(board, id, code, castling);
+        board.piece[size_t(id)] = PieceEntry{code, piece};
+    }
+    // The en passant square names the square a pawn passed: that pawn stands
+    // one rank further on.
+    const QString passed = fields.value(3);
+    if (passed.size() == 2) {
+        const char file = passed[0].toLatin1();
+        const char rank = passed[1].toLatin1();
+        const char pawnRank = rank == '3' ? '4' : rank == '6' ? '5' : 0;
+        const int pawnCode = rank == '3' ? 7 : 1;
+        const int sq = pawnRank ? board.squareOf(file, pawnRank) : 0;
+        if (sq && board.piece[size_t(sq)].f == pawnCode && board.piece[size_t(sq)].piece)
+            board.piece[size_t(sq)].piece->isReadyToTaking = true;
+    }
+    return codes;
+}
+
+ResolvedGame resolveMoves(ModelBoard& board, const QString& moves, const QString& pgn, bool whiteBottom,
+                          const QString& initialFen)
+{
+    Resolution resolution(board, whiteBottom, initialFen);
+    resolution.resolveAll(moves, pgn);
     return resolution.take();
 }
 
@@ -442,15 +513,13 @@ QString plyMoveText(const PlyRecord& ply, bool whiteBottom)
     return text;
 }
 
-ClockReading readNextClock(const QString& pgn, int& from)
+namespace {
+
+// The comment whose "clk " starts at `at`: H:MM:SS with up to four hour
+// digits; a fraction of a second is cut.
+ClockReading clockAt(const QString& pgn, qsizetype at)
 {
     ClockReading reading;
-    const qsizetype at = pgn.indexOf(QLatin1String("clk "), std::max(from, 0));
-    if (at < 0)
-        return reading;
-    reading.found = true;
-    from = int(at) + 1;
-    // H:MM:SS with any number of hour digits; a fraction of a second is cut.
     qsizetype k = at + 4;
     const auto number = [&](int maxDigits, int& value) {
         int digits = 0;
@@ -478,6 +547,24 @@ ClockReading readNextClock(const QString& pgn, int& from)
                        .arg(reading.seconds / 60, 2, 10, QLatin1Char('0'))
                        .arg(seconds, 2, 10, QLatin1Char('0'));
     return reading;
+}
+
+} // namespace
+
+std::vector<ClockReading> readClocks(const QString& pgn, size_t count)
+{
+    // Every search goes on from the comment found before, and the first one
+    // that finds nothing ends the reading: no part of the text is read twice.
+    std::vector<ClockReading> readings;
+    qsizetype from = 0;
+    while (readings.size() < count) {
+        const qsizetype at = pgn.indexOf(QLatin1String("clk "), from);
+        if (at < 0)
+            break;
+        readings.push_back(clockAt(pgn, at));
+        from = at + 1;
+    }
+    return readings;
 }
 
 namespace records {

@@ -59,25 +59,32 @@ CodeMatrix startMatrix(bool whiteBottom);
 // Sets the board up in the start position for that orientation and returns a
 // new start matrix the caller may change.
 CodeMatrix createModelBoard(ModelBoard& board, bool whiteBottom);
+// The same from a FEN: its placement, its castling rights (which kings and
+// rooks count as unmoved), pawns unmoved on their own second rank, and the
+// pawn its en passant square lets be taken. An empty FEN is the start position.
+CodeMatrix createModelBoard(ModelBoard& board, bool whiteBottom, const QString& fen);
 
 // Resolves a move text (SAN tokens separated by single blanks) from the start
-// position; `pgn` (may be empty) gives the plies' clocks. The board is left
-// holding the final position.
-ResolvedGame resolveMoves(ModelBoard& board, const QString& moves, const QString& pgn, bool whiteBottom);
+// position, or from `initialFen` with its side to move when one is given;
+// `pgn` (may be empty) gives the plies' clocks. The board is left holding the
+// final position.
+ResolvedGame resolveMoves(ModelBoard& board, const QString& moves, const QString& pgn, bool whiteBottom,
+                          const QString& initialFen = QString());
 
 // The coordinate move text of a resolved ply ("e2e4", castling as the king's
 // move, a lower-case promotion letter from `n`); "" for a ply without cells.
 QString plyMoveText(const PlyRecord& ply, bool whiteBottom);
 
-// Clock comments of a PGN: the clock of the next "clk " from `from` (0-based),
-// which is moved past the found comment. Absent when none is found; found but
-// not a time: found is set and the text is empty.
+// The clock comments of a PGN: the i-th "clk " in the text (headers
+// included) is ply i's. A comment that is no time gives an empty text and
+// still takes its ply.
 struct ClockReading {
-    bool found = false;
     QString text;    // "MM:SS", the minutes of a clock of an hour or more counted whole
     int seconds = 0; // whole time in seconds
 };
-ClockReading readNextClock(const QString& pgn, int& from);
+// The first `count` comments, read in one pass from the start of the text to
+// the count-th comment (or the end, when there are fewer).
+std::vector<ClockReading> readClocks(const QString& pgn, size_t count);
 
 namespace records {
 // A card's position before resolution: the FEN's first field as drawn. A bad

@@ -101,6 +101,8 @@ QJsonObject recordFromGame(const QJsonObject& game, Titles titles)
     }
     copyIf(r, "pgn", game, "pgn", QJsonValue::String);
     copyIf(r, "lastFen", game, "lastFen", QJsonValue::String);
+    // A game from a position: its moves start there, not at the start position.
+    copyIf(r, "initialFen", game, "initialFen", QJsonValue::String);
     r.insert(QStringLiteral("moves"), game.value(QLatin1String("moves")).toString());
     return r;
 }
