@@ -78,8 +78,8 @@ bool OnlineGame::open(const GameSetup& s)
     if (!s.streamScript.isEmpty())
         server.script("GET", streamPath, s.streamScript);
     const QString lobbyFen = fen();
-    const QString firstFen = s.fen.isEmpty() ? QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1")
-                                             : s.fen;
+    const QString standard = QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const QString firstFen = s.fen.isEmpty() ? standard : s.fen;
     if (!app.start(QStringList{"--server", server.baseUrl()} + s.extraArgs))
         return false;
     // The start screen finds no token and moves on; the game screen comes after.
@@ -199,7 +199,8 @@ QString OnlineGame::placementAfter(const QString& moves)
 {
     const QJsonObject create{{"white", person("Probe", 1500)}, {"black", ai(1)}, {"moves", moves}};
     const QString probe = server.control("POST", "game/create", create).toObject().value("id").toString();
-    return server.control("POST", "game/fen", QJsonObject{{"id", probe}}).toObject().value("fen").toString().section(' ', 0, 0);
+    const QJsonObject position = server.control("POST", "game/fen", QJsonObject{{"id", probe}}).toObject();
+    return position.value("fen").toString().section(' ', 0, 0);
 }
 
 QJsonArray OnlineGame::requests(const QString& method, const QString& path)
