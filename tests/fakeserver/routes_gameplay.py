@@ -100,7 +100,8 @@ def start_fen(game):
 
 
 def side_to_move(game):
-    return "white" if len(game.moves) % 2 == 0 else "black"
+    white_first = start_fen(game).split()[1:2] != ["b"]
+    return "white" if (len(game.moves) % 2 == 0) == white_first else "black"
 
 
 def other(side):

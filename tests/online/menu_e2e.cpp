@@ -68,10 +68,18 @@ bool OnlineGame::open(const GameSetup& s)
                        {"clock", QJsonObject{{"initial", s.initialMs}, {"increment", s.incrementMs}}}};
     if (!s.moves.isEmpty())
         create["moves"] = s.moves;
+    if (!s.fen.isEmpty())
+        create["fen"] = s.fen;
     id = server.control("POST", "game/create", create).toObject().value("id").toString();
     if (id.isEmpty())
         return false;
-    const QString startFen = fen();
+    // The lobby leaves the position now; the game-start step the first one.
+    const QString streamPath = "/api/board/game/stream/" + id;
+    if (!s.streamScript.isEmpty())
+        server.script("GET", streamPath, s.streamScript);
+    const QString lobbyFen = fen();
+    const QString standard = QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1");
+    const QString firstFen = s.fen.isEmpty() ? standard : s.fen;
     if (!app.start(QStringList{"--server", server.baseUrl()} + s.extraArgs))
         return false;
     // The start screen finds no token and moves on; the game screen comes after.
@@ -84,13 +92,22 @@ bool OnlineGame::open(const GameSetup& s)
     auto name = [&](const QJsonObject& p) { return p.contains("aiLevel") ? QStringLiteral("AI") : p["name"].toString(); };
     const QJsonObject white = s.userWhite ? me : s.opponent;
     const QJsonObject black = s.userWhite ? s.opponent : me;
-    const bool allSet = set(app, "bearer", "Bearer " + UserToken) && set(app, "gamerName", User) &&
-                        set(app, "numGame", id) && set(app, "youWhite", s.userWhite) &&
-                        set(app, "whiteName", name(white)) && set(app, "blackName", name(black)) &&
-                        set(app, "whiteRating", rating(white)) && set(app, "blackRating", rating(black)) &&
-                        set(app, "initClock", s.initialMs) && set(app, "AiGame", aiGame) &&
-                        set(app, "StartFen", startFen) && set(app, "HumanMode", s.humanMode);
-    if (!allSet || !ok(app.send("open menu")))
+    const bool lobbySet = set(app, "bearer", "Bearer " + UserToken) && set(app, "gamerName", User) &&
+                          set(app, "numGame", id) && set(app, "AiGame", aiGame) && set(app, "HumanMode", s.humanMode);
+    if (!lobbySet)
+        return false;
+    if (s.throughGameStart) {
+        if (!set(app, "StartFen", lobbyFen) || !ok(app.send("open board")))
+            return false;
+        // The step's stream, then the screen's own.
+        return offlinee2e::waitForScreen(app, "menu", 10000) &&
+               waitUntil([&] { return requests("GET", streamPath).size() >= 2; }, 10000);
+    }
+    const bool stepSet = set(app, "youWhite", s.userWhite) && set(app, "whiteName", name(white)) &&
+                         set(app, "blackName", name(black)) && set(app, "whiteRating", rating(white)) &&
+                         set(app, "blackRating", rating(black)) && set(app, "initClock", s.initialMs) &&
+                         set(app, "StartFen", firstFen);
+    if (!stepSet || !ok(app.send("open menu")))
         return false;
     return waitUntil([&] { return streamsOpen() >= 1; }, 10000);
 }
@@ -174,6 +191,16 @@ bool OnlineGame::engineFollows()
     return app.waitFor("global StartFen",
                        [&](const QJsonObject& a) { return a.value("value").toString().section(' ', 0, 2) == want; },
                        5000);
+}
+
+QString OnlineGame::enginePlacement() { return app.global("StartFen").toString().section(' ', 0, 0); }
+
+QString OnlineGame::placementAfter(const QString& moves)
+{
+    const QJsonObject create{{"white", person("Probe", 1500)}, {"black", ai(1)}, {"moves", moves}};
+    const QString probe = server.control("POST", "game/create", create).toObject().value("id").toString();
+    const QJsonObject position = server.control("POST", "game/fen", QJsonObject{{"id", probe}}).toObject();
+    return position.value("fen").toString().section(' ', 0, 0);
 }
 
 QJsonArray OnlineGame::requests(const QString& method, const QString& path)

@@ -31,6 +31,12 @@ struct GameSetup {
     int initialMs = 600000;
     int incrementMs = 0;
     QString moves;      // already played (a rejoin)
+    QString fen;        // the first position ("" the standard start)
+    // Opened through the game-start step, as the lobby opens it, instead of
+    // with the globals the step sets.
+    bool throughGameStart = false;
+    // Answers queued for the game's stream path ahead of the fake's own.
+    QJsonArray streamScript;
     int humanMode = 0;  // the setting: 1 rated, 0 casual
     QStringList extraArgs;
 };
@@ -64,6 +70,10 @@ public:
     bool waitForServerPosition(int timeoutMs = 10000);
     // The engine FEN (global StartFen) against the fake's first three fields.
     bool engineFollows();
+    // The placement of the engine FEN, and the one after `moves` from the start
+    // by the fake's rules (a game of its own).
+    QString enginePlacement();
+    QString placementAfter(const QString& moves);
     // Requests of the app to the fake with that method and path.
     QJsonArray requests(const QString& method, const QString& path);
     QJsonArray movePosts(const QString& move);

@@ -1,9 +1,11 @@
 // The game stream's link: a drop, a clean end while the game runs, a stall,
-// suspension and resumption, and a stream that the server refuses. Each time
-// the game goes on with every move on the board once.
+// suspension and resumption, a stream that the server refuses, and one that
+// ends as soon as it is open. Each time the game goes on with every move on
+// the board once.
 #include "menu_e2e.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 
 using namespace menue2e;
 
@@ -155,4 +157,43 @@ TEST(MenuLink, FloodedStreamStopsAtItsBoundAndTheGameGoesOn)
         EXPECT_EQ(g.app.quit(), 0);
         EXPECT_TRUE(g.app.stderrText().contains(row.console));
     }
+}
+
+TEST(MenuLink, StreamThatEndsAtOnceIsReopenedOnTheBackOff)
+{
+    OnlineGame g;
+    ASSERT_TRUE(g.open(GameSetup{}));
+    ASSERT_TRUE(g.waitForServerPosition());
+    // From now on every stream brings a gameFull without moves, then a state
+    // with three, and ends cleanly: the same game each time.
+    const QJsonObject state{{"type", "gameState"}, {"moves", ""}, {"wtime", 600000}, {"btime", 600000},
+                            {"winc", 0}, {"binc", 0}, {"status", "started"}};
+    QJsonObject moved = state;
+    moved["moves"] = "e2e4 e7e5 g1f3";
+    const QJsonObject full{{"type", "gameFull"}, {"id", g.id}, {"white", person(User, 1500)}, {"black", ai(3)},
+                           {"initialFen", "startpos"}, {"clock", QJsonObject{{"initial", 600000}, {"increment", 0}}},
+                           {"state", state}};
+    auto line = [](const QJsonObject& o) {
+        return QJsonObject{{"data", QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)) + "\n"}};
+    };
+    const QString path = "/api/board/game/stream/" + g.id;
+    g.server.script("GET", path,
+                    QJsonArray{QJsonObject{{"contentType", "application/x-ndjson"},
+                                           {"parts", QJsonArray{line(full), line(moved)}},
+                                           {"end", "clean"}}},
+                    true);
+    const qsizetype before = g.requests("GET", path).size();
+    g.ctl("game/end", QJsonObject{{"how", "clean"}});
+    g.app.send("wait 4000");
+    // Reopened at once twice, then after 0.25, 0.5, 1 and 2 s: at most six in
+    // these 4 s, however fast the machine (a board that moved on would have
+    // started the count again at every stream).
+    const qsizetype opened = g.requests("GET", path).size() - before;
+    EXPECT_GE(opened, 2);
+    EXPECT_LE(opened, 8);
+    const QString want = g.placementAfter("e2e4 e7e5 g1f3");
+    EXPECT_TRUE(g.app.waitFor("scene", [&](const QJsonObject&) {
+        return g.drawnPlacement() == want && g.enginePlacement() == want;
+    }, 5000, 100)) << g.drawnPlacement().toStdString();
+    EXPECT_EQ(g.app.quit(), 0);
 }

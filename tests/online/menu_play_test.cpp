@@ -1,8 +1,11 @@
 // The online game by taps, as white and as black: every move reaches the
 // server once, the board and the engine follow the server's position (castling
 // on both wings, en passant, promotions), the rows and the clocks follow the
-// states; then the server's list winning over the board's.
+// states; then the server's list winning over the board's; and a game from a
+// position, drawn and played from it.
 #include "menu_e2e.h"
+
+#include <QJsonDocument>
 
 using namespace menue2e;
 
@@ -118,5 +121,79 @@ TEST(MenuPlay, BlackByTapsWithEnPassantAndQueensideCastling)
                      {"e8c8", ""},      // queenside castling
                  });
     expectClocks(g, false);
+    EXPECT_EQ(g.app.quit(), 0);
+}
+
+TEST(MenuPlay, GameFromAPositionIsDrawnAndPlayedFromIt)
+{
+    struct Row {
+        const char* name;
+        bool userWhite;
+        const char* fen;
+        const char* first; // the opponent's move before the user's ("" none)
+        const char* own;
+        const char* reply;
+    };
+    const std::vector<Row> rows{
+        {"black to move first, the user castles as white", true, "4k3/8/8/8/8/8/4P3/4K2R b K - 0 1", "e8d7", "e1g1",
+         "d7d6"},
+        {"the user's black moves first, both castle", false, "r3k3/8/8/8/8/8/8/4K2R b Kq - 0 1", "", "e8c8", "e1g1"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OnlineGame g;
+        GameSetup s;
+        s.userWhite = row.userWhite;
+        s.fen = row.fen;
+        s.throughGameStart = true;
+        ASSERT_TRUE(g.open(s));
+        ASSERT_TRUE(g.waitForServerPosition()) << g.drawnPlacement().toStdString();
+        EXPECT_TRUE(g.engineFollows());
+        if (*row.first) {
+            ASSERT_TRUE(g.serverMove(row.first));
+            ASSERT_TRUE(g.waitForServerPosition()) << g.drawnPlacement().toStdString();
+        } else {
+            EXPECT_TRUE(waitForText(g.app, "Your turn", 3000)); // the user's colour moves first
+        }
+        g.replies(QJsonArray{row.reply});
+        ASSERT_TRUE(g.play(row.own));
+        ASSERT_TRUE(waitUntil([&] { return g.moves().size() == (*row.first ? 3 : 2); }));
+        ASSERT_TRUE(g.waitForServerPosition()) << g.drawnPlacement().toStdString();
+        EXPECT_TRUE(g.engineFollows());
+        EXPECT_EQ(g.moves()[*row.first ? 1 : 0], row.own);
+
+        // Opened again with the standard start left in StartFen: the stream's
+        // gameFull says where the game began.
+        ASSERT_TRUE(set(g.app, "StartFen", "rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w KQkq - 0 1"));
+        ASSERT_TRUE(ok(g.app.send("open menu")));
+        ASSERT_TRUE(g.waitForServerPosition()) << g.drawnPlacement().toStdString();
+        EXPECT_TRUE(g.engineFollows());
+        EXPECT_EQ(g.app.quit(), 0);
+    }
+}
+
+TEST(MenuPlay, GameStartStepHandsTheFirstPositionOn)
+{
+    // The lobby leaves the standard start in StartFen; the step's stream brings
+    // a gameFull from a position, the screen's own stream nothing: what the
+    // screen draws comes from the step.
+    const QString fen = "4k3/8/8/8/8/8/4P3/4K2R w K - 0 1";
+    const QJsonObject full{{"type", "gameFull"}, {"id", "anyGame1"}, {"white", person(User, 1500)}, {"black", ai(3)},
+                           {"initialFen", fen}, {"clock", QJsonObject{{"initial", 600000}, {"increment", 0}}},
+                           {"state", QJsonObject{{"type", "gameState"}, {"moves", ""}, {"wtime", 600000},
+                                                 {"btime", 600000}, {"winc", 0}, {"binc", 0}, {"status", "started"}}}};
+    const QString line = QString::fromUtf8(QJsonDocument(full).toJson(QJsonDocument::Compact)) + "\n";
+    OnlineGame g;
+    GameSetup s;
+    s.throughGameStart = true;
+    s.streamScript = QJsonArray{
+        QJsonObject{{"contentType", "application/x-ndjson"}, {"parts", QJsonArray{QJsonObject{{"data", line}}}},
+                    {"end", "stall"}},
+        QJsonObject{{"contentType", "application/x-ndjson"}, {"parts", QJsonArray{QJsonObject{{"data", "\n"}}}},
+                    {"end", "stall"}},
+    };
+    ASSERT_TRUE(g.open(s));
+    EXPECT_EQ(g.drawnPlacement(), fen.section(' ', 0, 0));
+    EXPECT_EQ(g.app.global("StartFen").toString().section(' ', 0, 2), fen.section(' ', 0, 2));
     EXPECT_EQ(g.app.quit(), 0);
 }

@@ -97,6 +97,37 @@ int BoardView::squareAt(double x, double y) const
     return 0;
 }
 
+CodeMatrix BoardView::startPosition() const
+{
+    return m_options.fen.isEmpty() ? startCodes(white) : placementToCodes(m_options.fen, white);
+}
+
+void BoardView::setUpRights()
+{
+    if (!m_options.fen.isEmpty())
+        applyFenRights(m_options.fen);
+}
+
+void BoardView::setUpFromFen(const QString& fen)
+{
+    m_options.fen = fen;
+    ++m_serial; // a slide still running marks nothing on the new position
+    for (int id = 1; id <= 64; ++id) {
+        if (m_image[id])
+            m_image[id]->removeSelf();
+        m_image[id] = nullptr;
+        hideMarker(id);
+        spaceColorizeOrigin(id);
+    }
+    m_selectedId = 1;
+    m_premoveId = 0;
+    m_promotionLetter.clear();
+    myMove.clear();
+    lastMove.clear();
+    lastId = 0;
+    createPieces();
+}
+
 void BoardView::createPieces()
 {
     setUp(startPosition(), white);

@@ -41,8 +41,9 @@ struct BoardOptions {
     QStringList fonts;     // the labels use the second font
     bool paused = false;   // status "paused" instead of "init"
     bool hh = false;       // two-player board: upside-down set for the top side
-    QString fen;           // puzzle board: its position (placement; the castling
-                           // and en-passant fields say what is allowed)
+    QString fen;           // the position the board starts from (placement; the
+                           // castling and en-passant fields say what is
+                           // allowed); empty: the standard start
 };
 
 // What the listener receives: the board's status and the move's coordinate
@@ -72,6 +73,9 @@ public:
     int replayMoves(const QStringList& stored, const std::function<bool(const QString&)>& play);
     // Takes back the board's half-moves (two here; one on the other boards).
     void undoMove();
+    // Sets the pieces up again from a FEN (as options.fen): the images, the
+    // take-back stack, the marks, the selection and the premove start afresh.
+    void setUpFromFen(const QString& fen);
 
     // --- Inner operations, reachable for hosts and tests.
     void onPieceTap(int id, const QString& phase = QStringLiteral("ended"));
@@ -135,8 +139,8 @@ protected:
     virtual void afterReplay() {}
     bool replaying() const { return m_replaying; }
     virtual QString imageName(int code) const;
-    virtual CodeMatrix startPosition() const { return startCodes(white); }
-    virtual void setUpRights() {}
+    virtual CodeMatrix startPosition() const;
+    virtual void setUpRights();
     virtual int undoHalfMoves() const { return 2; }
     // The stored move list and the engine after one half-move is taken back;
     // `wasOnly`: it was the only one on the stack.

@@ -2,6 +2,7 @@
 
 #include "L10n.h"
 #include "board_rules.h"
+#include "chessengine_brask.h"
 #include "config.h"
 #include "console.h"
 #include "globals.h"
@@ -123,6 +124,9 @@ void BoardScreen::take(const QString& line)
     stopStream();
     if (players.initClock) {
         initClock = *players.initClock;
+        // The game screen starts its board and the engine from the game's first
+        // position (the lobby's FEN is the position now).
+        StartFen = players.initialFen;
         scenes::gotoScreen(QStringLiteral("menu"));
         return;
     }

@@ -1,6 +1,8 @@
 #include "board_rules.h"
 
 #include "L10n.h"
+#include "chessengine_brask.h"
+#include "menu_rules.h"
 #include "seek_rules.h"
 #include "streamTail.h"
 
@@ -46,8 +48,25 @@ Players readGameFull(const QJsonObject& full, const QString& gamerName)
     players.blackRating = playerRating(black);
     const QJsonValue clock = full.value(QLatin1String("clock"));
     if (clock.isObject())
-        players.initClock = int(clock.toObject().value(QLatin1String("initial")).toInteger());
+        players.initClock = int(menurules::clockMs(clock.toObject().value(QLatin1String("initial")), 0));
+    players.initialFen = initialPosition(full.value(QLatin1String("initialFen")).toString());
     return players;
+}
+
+QString initialPosition(const QString& initialFen)
+{
+    const QString fen = initialFen.trimmed();
+    return fen.isEmpty() || fen == QLatin1String("startpos") ? QString::fromLatin1(kStartFen) : fen;
+}
+
+bool samePosition(const QString& a, const QString& b)
+{
+    return a.simplified().section(QLatin1Char(' '), 0, 2) == b.simplified().section(QLatin1Char(' '), 0, 2);
+}
+
+bool blackMovesFirst(const QString& fen)
+{
+    return fen.simplified().section(QLatin1Char(' '), 1, 1) == QLatin1String("b");
 }
 
 } // namespace gamestart

@@ -12,6 +12,7 @@ struct Players {
     QString whiteName, blackName;
     QString whiteRating, blackRating;
     std::optional<int> initClock; // ms; none for a game without a clock
+    QString initialFen;           // the game's first position as a FEN
 };
 
 // The line as a "gameFull" object, or nothing.
@@ -20,5 +21,11 @@ std::optional<QJsonObject> gameFullOf(const QString& line);
 QString playerName(const QJsonObject& player);
 QString playerRating(const QJsonObject& player);
 Players readGameFull(const QJsonObject& full, const QString& gamerName);
+
+// A gameFull's initialFen as a FEN: "startpos" (or none) is the standard start.
+QString initialPosition(const QString& initialFen);
+// Whether two FENs give the same placement, side to move and castling rights.
+bool samePosition(const QString& a, const QString& b);
+bool blackMovesFirst(const QString& fen);
 
 } // namespace gamestart

@@ -3,6 +3,7 @@
 #include "menu_look.h"
 
 #include "L10n.h"
+#include "board_rules.h"
 #include "chessengine_brask.h"
 #include "config.h"
 #include "console.h"
@@ -26,6 +27,12 @@ struct OnlineBoard : BoardView {
     using BoardView::build;
     int undoHalfMoves() const override { return 1; }
     void afterTakeBack(bool) override {}
+    void setUpRights() override
+    {
+        BoardView::setUpRights();
+        // The game may start with black to move.
+        player.current = gamestart::blackMovesFirst(m_options.fen) != white;
+    }
 };
 
 constexpr double RowTextAlpha = 0.8;
@@ -67,9 +74,17 @@ void MenuScreen::create(display::Group* view, const QJsonObject&)
     timeRemainder = UserClockStartMs;
 
     console(QStringLiteral("GAME"));
-    InitializeEval();
-    ResetBraskGame();
-    InitializeFromFen(StartFen);
+    // The game's first position, as the game-start step left it; the stream's
+    // gameFull confirms it.
+    m_initialFen = StartFen;
+    QString error;
+    if (!resetEngine(m_initialFen, &error)) {
+        console(QStringLiteral("Game position refused: ") + m_initialFen + QStringLiteral(" (") + error +
+                QLatin1Char(')'));
+        m_initialFen = QString::fromLatin1(kStartFen);
+        resetEngine(m_initialFen);
+    }
+    m_blackFirst = gamestart::blackMovesFirst(m_initialFen);
 
     buildOverlays();
     buildControls();
@@ -193,7 +208,7 @@ void MenuScreen::buildBanners()
     m_drawIcon->setVisible(false);
     m_drawBanner = newBanner(m_view, xs, y0 - c, BannerWidth * c, c,
                              runText(QStringLiteral("White")) + QLatin1Char(' ') + runText(QStringLiteral("offers draw")));
-    if (youWhite) {
+    if (userToMove(0)) {
         m_yourMove = newBanner(m_view, xs, y0, YourMoveWidth * c, c, runText(QStringLiteral("Your move")));
     }
 }
@@ -221,6 +236,7 @@ void MenuScreen::makeBoard()
     o.marginX = config::safeX();
     o.marginY = config::CenterY - RowOffset * c;
     o.fonts = {display::SystemFont, display::SystemFontBold, gamebar::MonoFont};
+    o.fen = m_initialFen;
     Alive alive = m_life;
     auto* board = new OnlineBoard(
         [this, alive](const BoardStatus& s) {
@@ -229,7 +245,7 @@ void MenuScreen::makeBoard()
         },
         o);
     board->build(m_view);
-    board->player.currentTime = youWhite;
+    board->player.currentTime = userToMove(0);
     m_board = board;
     // The controls and the hint arrow lie over the board.
     if (m_hintGroup)

@@ -6,7 +6,9 @@
 //
 // The server's move list is the truth: every state brings the board and the
 // position engine to exactly its list (taken back and played forward), except
-// for the user's own move still waiting for its answer.
+// for the user's own move still waiting for its answer. The engine judges the
+// list: a move it refuses, and all after it, are neither drawn nor kept. The
+// game starts from the gameFull's initialFen, board and engine alike.
 #include "appevents.h"
 #include "http.h"
 #include "requests.h"
@@ -81,8 +83,14 @@ private:
     void pollGameStream();
     void applyLine(const QString& line);
     void applyState(const QJsonObject& s, bool fromFull);
-    void syncBoard(const QStringList& server, bool animateLast);
-    void syncEngine(const QStringList& server);
+    void syncBoard(const QStringList& held, bool animateLast);
+    // Plays the server's list on the engine up to the first move it refuses;
+    // returns the moves it holds.
+    QStringList syncEngine(const QStringList& server);
+    bool resetEngine(const QString& fen, QString* error = nullptr);
+    void adoptInitialFen(const QString& fen);
+    // Whether the user is to move after `count` half-moves of this game.
+    bool userToMove(int count) const;
     void applyDrawFlags(const QJsonObject& s, bool withBanner);
     void applyChatLine(const QJsonObject& line);
     void setTurnFromMoves();
@@ -126,11 +134,14 @@ private:
     http::Headers m_headers;
     QString m_bearer;
 
-    // What the board shows, and the engine's list (unknown until the first state).
+    // What the board shows, and the engine's list (unknown until the first
+    // state) with the server's list it was taken from.
     QStringList m_boardMoves;
     QStringList m_engineMoves;
+    QStringList m_engineServer;
     bool m_engineKnown = false;
-    QString m_initialFen;
+    QString m_initialFen; // the game's first position, as a FEN
+    bool m_blackFirst = false;
     bool m_opponentIsAi = false;
     bool m_syncing = false;        // the board plays the server's moves
     bool m_ownMoveRefused = false; // the last own move got an answer other than ok
@@ -140,7 +151,8 @@ private:
     ResendId m_stream = 0;
     qint64 m_streamOpenedAt = 0;
     int m_streamHttpStatus = 0;
-    int m_cleanEnds = 0;
+    int m_cleanEnds = 0;      // since the game last moved on
+    qsizetype m_mostMoves = 0; // the longest list the engine took
     bool m_suspended = false;
     bool m_exportSent = false;
     timers::TimerId m_reopenTimer = 0;

@@ -2,6 +2,9 @@
 
 #include "L10n.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace menurules {
 namespace {
 
@@ -43,9 +46,17 @@ SyncPlan syncPlan(const QStringList& shown, const QStringList& server)
     return {int(shown.size() - same), server.mid(same)};
 }
 
+double clockMs(const QJsonValue& value, double previous)
+{
+    const double ms = value.isDouble() ? value.toDouble() : std::nan("");
+    if (std::isnan(ms))
+        return previous;
+    return std::clamp(ms, 0.0, MaxClockMs);
+}
+
 EndText endText(const QString& status, const QString& winner)
 {
-    if (!winner.isEmpty()) {
+    if (winner == QLatin1String("white") || winner == QLatin1String("black")) {
         const bool white = winner == QLatin1String("white");
         const QString w = white ? QStringLiteral("White") : QStringLiteral("Black");
         const QString l = white ? QStringLiteral("Black") : QStringLiteral("White");

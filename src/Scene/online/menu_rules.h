@@ -2,6 +2,7 @@
 // The online game screen's rules that need no display: the move lists of the
 // game stream, the end texts, the hint's think time, the connection dots and
 // the rating change of the exported game.
+#include <QJsonValue>
 #include <QString>
 #include <QStringList>
 
@@ -25,8 +26,15 @@ struct SyncPlan {
 };
 SyncPlan syncPlan(const QStringList& shown, const QStringList& server);
 
+// A clock value of a state (wtime, btime) in ms, held to 0 ... MaxClockMs:
+// a game without a clock reports the top of that range. Not a number (absent,
+// null, text, NaN): `previous`, the value the clock had.
+inline constexpr double MaxClockMs = 2147483647;
+double clockMs(const QJsonValue& value, double previous);
+
 // The end of a game: the keys of the end text (each passed to runText, the
-// separators ". " and " " as they stand) and the score ("" for none).
+// separators ". " and " " as they stand) and the score ("" for none). A
+// winner other than "white" or "black" counts as none.
 struct EndText {
     QStringList parts; // keys and separators, in order
     QString score;

@@ -5,6 +5,7 @@
 #include "menu_rules.h"
 
 #include "L10n.h"
+#include "board_rules.h"
 #include "chessengine_brask.h"
 #include "console.h"
 #include "functions.h"
@@ -25,7 +26,6 @@ namespace {
 constexpr double PollIntervalMs = 100;
 constexpr int CatchUpGap = 12;     // characters of moves beyond the recorded ones
 constexpr int TwoMovesLength = 9;  // "e2e4 e7e5"
-constexpr int OneMoveLength = 4;
 constexpr int OfferBannerMs = 2000;
 constexpr int DeclineBannerMs = 1500;
 constexpr int EndBannerMs = 2000;
@@ -248,7 +248,7 @@ void MenuScreen::applyLine(const QString& line)
     if (!obj)
         return;
     if (obj->value(QStringLiteral("type")).toString() == QLatin1String("gameFull")) {
-        m_initialFen = obj->value(QStringLiteral("initialFen")).toString();
+        adoptInitialFen(gamestart::initialPosition(obj->value(QStringLiteral("initialFen")).toString()));
         const QJsonObject opponent = obj->value(youWhite ? QStringLiteral("black") : QStringLiteral("white")).toObject();
         m_opponentIsAi = !opponent.contains(QStringLiteral("name"));
     }
@@ -267,35 +267,42 @@ void MenuScreen::applyState(const QJsonObject& s, bool)
     State& st = m_state;
     const QString moves = s.value(QStringLiteral("moves")).toString();
     const QStringList server = menurules::splitMoves(moves);
-    const double wtime = s.value(QStringLiteral("wtime")).toDouble();
-    const double btime = s.value(QStringLiteral("btime")).toDouble();
+    const double wtime = menurules::clockMs(s.value(QStringLiteral("wtime")), st.whiteMark);
+    const double btime = menurules::clockMs(s.value(QStringLiteral("btime")), st.blackMark);
     const QString status = s.value(QStringLiteral("status")).toString();
+
+    // The engine decides what of the list is a game: the board shows what it took.
+    const bool engineWasKnown = m_engineKnown;
+    const QStringList engineBefore = m_engineMoves;
+    const QStringList held = syncEngine(server);
+    const bool engineChanged = !engineWasKnown || held != engineBefore;
 
     // The user's own move that still waits for its answer is no difference, nor
     // is one the server took while this state was on its way.
     const bool pending = !m_ownMoveRefused && !st.lastOwnMove.isEmpty() && !m_boardMoves.isEmpty() &&
-                         m_boardMoves.last() == st.lastOwnMove && m_boardMoves.mid(0, m_boardMoves.size() - 1) == server;
-    const bool boardDiffers = !pending && m_boardMoves != server;
-    const bool engineDiffers = !m_engineKnown || m_engineMoves != server;
+                         m_boardMoves.last() == st.lastOwnMove && m_boardMoves.mid(0, m_boardMoves.size() - 1) == held;
+    const bool boardDiffers = !pending && m_boardMoves != held;
     const bool final = status != QLatin1String("started");
     const bool catchUp = moves.size() > st.recordedMoves.size() + CatchUpGap;
     const bool newState = moves.size() > st.recordedMoves.size() || wtime < st.whiteMark || btime < st.blackMark;
-    if (!(catchUp || newState || boardDiffers || engineDiffers || final))
+    if (!(catchUp || newState || boardDiffers || engineChanged || final))
         return; // nothing new: dropped with its draw flags
 
     st.whiteClock = st.whiteMark = wtime;
     st.blackClock = st.blackMark = btime;
     applyDrawFlags(s, !catchUp);
-    st.oneMovePlayed = moves.size() >= OneMoveLength;
+    st.oneMovePlayed = !held.isEmpty();
     const bool firstTwo = st.recordedMoves.isEmpty() && moves.size() == TwoMovesLength;
-    if (server != m_boardMoves || !m_engineKnown)
+    // Clean ends of the stream back off until the game itself moves on.
+    if (held.size() > m_mostMoves) {
+        m_mostMoves = held.size();
         m_cleanEnds = 0;
+    }
     if (!server.isEmpty() && !catchUp && !firstTwo && boardDiffers)
         console(menurules::lastMoveOf(moves));
     if (boardDiffers)
-        syncBoard(server, !catchUp && !firstTwo);
-    syncEngine(server);
-    st.lastMoveMine = pending || (!server.isEmpty() && !menurules::userToMove(int(server.size()), youWhite));
+        syncBoard(held, !catchUp && !firstTwo);
+    st.lastMoveMine = pending || (!held.isEmpty() && !userToMove(int(held.size())));
     st.recordedMoves = moves;
     setTurnFromMoves();
     if (!catchUp)
@@ -307,47 +314,85 @@ void MenuScreen::applyState(const QJsonObject& s, bool)
     }
 }
 
-void MenuScreen::syncBoard(const QStringList& server, bool animateLast)
+void MenuScreen::syncBoard(const QStringList& held, bool animateLast)
 {
     if (!m_board)
         return;
-    const menurules::SyncPlan plan = menurules::syncPlan(m_boardMoves, server);
+    const menurules::SyncPlan plan = menurules::syncPlan(m_boardMoves, held);
     m_syncing = true;
     for (int i = 0; i < plan.takeBack; ++i)
         m_board->undoMove();
-    const qsizetype first = server.size() - plan.forward.size();
+    const qsizetype first = held.size() - plan.forward.size();
     for (qsizetype i = 0; i < plan.forward.size(); ++i) {
         // Only the opponent's latest move slides in; the user's own never come
         // back as a report.
-        const bool opponents = menurules::userToMove(int(first + i + 1), youWhite);
+        const bool opponents = userToMove(int(first + i + 1));
         if (i == plan.forward.size() - 1 && animateLast && opponents)
             m_board->hasMove(plan.forward[i]);
         else
             m_board->hasPastMove(plan.forward[i]);
     }
     m_syncing = false;
-    m_boardMoves = server;
+    m_boardMoves = held;
     const int id = m_board->lastId;
     if (!plan.forward.isEmpty() && !animateLast && id > 0 && m_board->piece[id].piece)
         m_board->piece[id].piece->checkLocations(*m_board);
 }
 
-void MenuScreen::syncEngine(const QStringList& server)
+QStringList MenuScreen::syncEngine(const QStringList& server)
 {
-    if (m_engineKnown && server.mid(0, m_engineMoves.size()) == m_engineMoves) {
-        for (qsizetype i = m_engineMoves.size(); i < server.size(); ++i)
-            MakeEngineMove(server[i]);
-    } else {
+    if (m_engineKnown && server == m_engineServer)
+        return m_engineMoves;
+    if (!m_engineKnown || server.mid(0, m_engineMoves.size()) != m_engineMoves) {
         // From the game's first position, so a rejoined or corrected game is right too.
-        const bool standard = m_initialFen.isEmpty() || m_initialFen == QLatin1String("startpos");
-        InitializeEval();
-        ResetBraskGame();
-        InitializeFromFen(standard ? QString::fromLatin1(kStartFen) : m_initialFen);
-        for (const QString& move : server)
-            MakeEngineMove(move);
+        resetEngine(m_initialFen);
+        m_engineMoves.clear();
     }
-    m_engineMoves = server;
+    for (qsizetype i = m_engineMoves.size(); i < server.size(); ++i) {
+        // A move the engine refuses (illegal here, or no move at all) ends the
+        // game's list: what follows it has no position to be played on.
+        if (!MakeEngineMove(server[i])) {
+            console(QStringLiteral("Server move refused: ") + server[i]);
+            break;
+        }
+        m_engineMoves.append(server[i]);
+    }
+    m_engineServer = server;
     m_engineKnown = true;
+    return m_engineMoves;
+}
+
+bool MenuScreen::resetEngine(const QString& fen, QString* error)
+{
+    StartFen = fen;
+    InitializeEval();
+    ResetBraskGame();
+    return InitializeFromFen(fen, error);
+}
+
+void MenuScreen::adoptInitialFen(const QString& fen)
+{
+    if (gamestart::samePosition(fen, m_initialFen))
+        return;
+    m_engineKnown = false; // the next state starts the engine over
+    QString error;
+    if (!resetEngine(fen, &error)) {
+        console(QStringLiteral("Game position refused: ") + fen + QStringLiteral(" (") + error + QLatin1Char(')'));
+        return;
+    }
+    m_initialFen = fen;
+    m_blackFirst = gamestart::blackMovesFirst(fen);
+    m_boardMoves.clear();
+    m_state.recordedMoves.clear();
+    if (m_board) {
+        m_board->setUpFromFen(fen);
+        m_board->player.currentTime = userToMove(0);
+    }
+}
+
+bool MenuScreen::userToMove(int count) const
+{
+    return menurules::userToMove(count + (m_blackFirst ? 1 : 0), youWhite);
 }
 
 void MenuScreen::setTurnFromMoves()
@@ -356,8 +401,8 @@ void MenuScreen::setTurnFromMoves()
         return;
     // Until its answer comes, the user's own move keeps the user's clock running.
     const int count = int(m_boardMoves.size());
-    const bool waiting = !m_state.moveConfirmed && count > 0 && !menurules::userToMove(count, youWhite);
-    m_board->player.currentTime = waiting || menurules::userToMove(count, youWhite);
+    const bool waiting = !m_state.moveConfirmed && count > 0 && !userToMove(count);
+    m_board->player.currentTime = waiting || userToMove(count);
 }
 
 void MenuScreen::applyDrawFlags(const QJsonObject& s, bool withBanner)
