@@ -45,17 +45,19 @@ bool flag(const QJsonObject& s, const char* name) { return s.value(QLatin1String
 QStringList linesAfter(const QString& path, int consumed)
 {
     QStringList out;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    const std::optional<QByteArray> data = storage::readFile(path);
+    if (!data)
         return out;
     int number = 0;
-    while (!file.atEnd()) {
-        QByteArray raw = file.readLine();
-        if (!raw.endsWith('\n'))
-            break; // cut off mid-line: the reopened stream's first line has it all
+    qsizetype start = 0;
+    qsizetype end = 0;
+    // A last line without its "\n" was cut off mid-way: the reopened stream's
+    // first line has it all.
+    while ((end = data->indexOf('\n', start)) >= 0) {
+        QByteArray raw = data->mid(start, end - start);
+        start = end + 1;
         if (++number <= consumed)
             continue;
-        raw.chop(1);
         if (raw.endsWith('\r'))
             raw.chop(1);
         if (raw.size() > StreamTail::KeepAliveMaxLength)
@@ -159,9 +161,9 @@ void MenuScreen::onStreamEnded(const http::AnswerEvent& event)
     if (status >= HttpErrorStatus) {
         // The game is gone or the token refused: asking again would not help.
         QString text = QStringLiteral("HTTP %1").arg(status);
-        QFile file(storage::pathFor(LichessFile));
-        if (file.open(QIODevice::ReadOnly)) {
-            const QString raw = QString::fromUtf8(file.read(ErrorBodyLimit)).trimmed();
+        if (const auto body = storage::readFile(storage::pathFor(LichessFile), ErrorBodyLimit,
+                                                storage::Oversize::FirstPart)) {
+            const QString raw = QString::fromUtf8(*body).trimmed();
             const auto decoded = decodeStreamLine(raw);
             if (decoded && decoded->value(QStringLiteral("error")).isString())
                 text = decoded->value(QStringLiteral("error")).toString();
