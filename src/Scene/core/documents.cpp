@@ -9,7 +9,7 @@ namespace {
 bool hasArchive(const QString& folder, const QString& key)
 {
     return !key.isEmpty()
-        && storage::isRegularFile(storage::pathFor(folder + key + QStringLiteral(".zip"), storage::Base::Resources));
+        && storage::exists(storage::pathFor(folder + key + QStringLiteral(".zip"), storage::Base::Resources));
 }
 
 // Whether name is an unpacked "<key>.db" or "<key>.pgn" whose archive the
