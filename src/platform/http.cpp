@@ -11,6 +11,7 @@
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QTimer>
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -252,15 +253,15 @@ bool drain(Handle handle)
     return notify(handle, phaseEvent(*job, "progress"));
 }
 
-// The partial file becomes the target, whole or not.
+// The partial file becomes the target, whole or not. rename() replaces
+// whatever is at the target, a link included, without following it.
 void settlePartial(Job& job)
 {
     job.partial->close();
-    QFile::remove(job.targetPath);
-    if (!QFile::rename(job.partial->fileName(), job.targetPath)) {
-        QFile::copy(job.partial->fileName(), job.targetPath);
+    if (std::rename(QFile::encodeName(job.partial->fileName()).constData(),
+                    QFile::encodeName(job.targetPath).constData())
+        != 0)
         QFile::remove(job.partial->fileName());
-    }
 }
 
 void onDownloadFinished(Handle handle)
@@ -359,7 +360,9 @@ Handle downloadToFile(const QString& url, const Headers& headers, const QString&
                                     .arg(++partialSequence, 6, 10, QLatin1Char('0'))
                                     .arg(targetName);
     job.partial = std::make_unique<QFile>(storage::pathFor(partialName));
-    if (!job.partial->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // Made new, never opened through a link left at the name.
+    QFile::remove(job.partial->fileName());
+    if (!job.partial->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
         const QString text = QStringLiteral("Cannot write %1: %2").arg(partialName, job.partial->errorString());
         jobs()[handle] = std::move(job);
         failSoon(handle, text);

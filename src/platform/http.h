@@ -68,4 +68,19 @@ void setStallTimeout(int ms);
 // The prefix of every partial download file's name.
 inline constexpr const char* PartialPrefix = "download";
 
+// Whether name is one that downloadToFile gives a partial file: the prefix,
+// "-", a six-digit sequence number, "-" and the target's name.
+inline bool isPartialName(const QString& name)
+{
+    constexpr int Digits = 6;
+    const QString prefix = QLatin1String(PartialPrefix) + QLatin1Char('-');
+    const qsizetype dash = prefix.size() + Digits;
+    if (name.size() <= dash + 1 || !name.startsWith(prefix) || name.at(dash) != QLatin1Char('-'))
+        return false;
+    for (qsizetype i = prefix.size(); i < dash; ++i)
+        if (name.at(i).unicode() < u'0' || name.at(i).unicode() > u'9')
+            return false;
+    return true;
+}
+
 } // namespace http

@@ -1,5 +1,6 @@
 #include "zipreader.h"
 
+#include "storage.h"
 #include "timers.h"
 
 #include <QDir>
@@ -7,6 +8,7 @@
 #include <QSaveFile>
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
+#include <zlib.h>
 
 namespace zipreader {
 
@@ -38,11 +40,13 @@ Result unpack(const QString& archivePath, const QString& entry, const QString& d
     if (!in.open(QIODevice::ReadOnly))
         return failure(QStringLiteral("cannot read entry ") + entry);
     const QString target = QDir(dir).filePath(entry);
+    // A link at the target is replaced, never written through.
     QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!storage::clearForWrite(target) || !out.open(QIODevice::WriteOnly))
         return failure(QStringLiteral("cannot write ") + target);
     char buffer[1 << 16];
     qint64 total = 0;
+    uLong crc = crc32(0L, Z_NULL, 0);
     while (true) {
         const qint64 n = in.read(buffer, sizeof buffer);
         if (n < 0) {
@@ -56,10 +60,13 @@ Result unpack(const QString& archivePath, const QString& entry, const QString& d
             out.cancelWriting();
             return failure(QStringLiteral("cannot unpack ") + entry);
         }
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer), static_cast<uInt>(n));
     }
     in.close();
-    // A bad checksum shows only once the entry is read whole.
-    if (in.getZipError() != UNZ_OK) {
+    // The library checks the checksum only when the data runs to the size the
+    // directory gives: damaged data that inflates to a clean end short of it
+    // reads as a whole entry. Size and checksum are held to the directory here.
+    if (in.getZipError() != UNZ_OK || quint64(total) != info.uncompressedSize || crc != info.crc) {
         out.cancelWriting();
         return failure(QStringLiteral("damaged entry ") + entry);
     }

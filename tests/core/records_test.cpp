@@ -157,7 +157,7 @@ TEST_F(SignInRecord, ImplausibleTokenIsStoredAsNoToken)
 }
 
 // A FIFO never answers and a device never ends: records come only from
-// regular files of a bounded size, anything else reads as missing.
+// regular files of a bounded size, anything else (a link too) reads as missing.
 TEST_F(SignInRecord, OnlyBoundedRegularFilesAreRead)
 {
     const QString path = storage::pathFor(QStringLiteral("saves.json"));
@@ -167,6 +167,10 @@ TEST_F(SignInRecord, OnlyBoundedRegularFilesAreRead)
     } rows[] = {
         {"a FIFO", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }},
         {"a link to an endless device", [&] { return QFile::link(QStringLiteral("/dev/zero"), path); }},
+        {"a link to a record outside", [&] {
+             QFile f(QDir(m_dir.path()).filePath(QStringLiteral("outside.json")));
+             return f.open(QIODevice::WriteOnly) && f.write(R"(["",5,6])") > 0 && QFile::link(f.fileName(), path);
+         }},
         {"a directory", [&] { return QDir().mkdir(path); }},
         {"a file over the record limit", [&] {
              QFile f(path);
@@ -184,21 +188,34 @@ TEST_F(SignInRecord, OnlyBoundedRegularFilesAreRead)
     }
 }
 
-// A record write through a link to something that is no regular file (a
-// device, a FIFO) replaces the link, never what it points to.
-TEST_F(SignInRecord, RecordWriteReplacesALinkToAnythingButAFile)
+// A record write through a link replaces the link, never what it points to:
+// a device, a FIFO, or a regular file outside the documents directory.
+TEST_F(SignInRecord, RecordWriteReplacesALinkWhateverItPointsTo)
 {
     const QString fifo = QDir(m_dir.path()).filePath(QStringLiteral("elsewhere.fifo"));
+    const QString file = QDir(m_dir.path()).filePath(QStringLiteral("elsewhere.json"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     const QString path = storage::pathFor(QStringLiteral("saves.json"));
-    ASSERT_TRUE(QFile::link(fifo, path));
-    TableSaves = QJsonArray{QString(), 7, 8};
-    EXPECT_TRUE(saveSaves());
-    EXPECT_FALSE(QFileInfo(path).isSymLink());
-    EXPECT_EQ(savesFile(), QByteArray(R"(["",7,8])"));
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the link's target is left alone";
+    for (const QString& target : {fifo, file}) {
+        SCOPED_TRACE(target.toStdString());
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(R"(["",1,2])");
+        }
+        QFile::remove(path);
+        ASSERT_TRUE(QFile::link(target, path));
+        TableSaves = QJsonArray{QString(), 7, 8};
+        EXPECT_TRUE(saveSaves());
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(savesFile(), QByteArray(R"(["",7,8])"));
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(fifo).constData(), &info), 0);
+        EXPECT_TRUE(S_ISFIFO(info.st_mode)) << "the link's target is left alone";
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray(R"(["",1,2])")) << "the file outside is left alone";
+    }
 }
 
 TEST(TokenExpiry, DropsTokensWithLessThanADayLeft)

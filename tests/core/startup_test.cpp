@@ -5,10 +5,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QThread>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 #include <sys/stat.h>
@@ -237,8 +240,8 @@ TEST(Startup, SetTokenAnswersWhatHappened)
 
 // What a kill or a strange file leaves in the documents directory does not
 // stop the start: counters saturate, negative scores count as 0, leftover
-// temporary copies of the app's own records go, and a FIFO or a device in
-// place of a record reads as missing.
+// temporary files of the app's own writes go (names that only look like
+// them stay), and a FIFO or a link in place of a record reads as missing.
 TEST(Startup, DamagedDocumentsStillStart)
 {
     AppDriver app;
@@ -248,9 +251,14 @@ TEST(Startup, DamagedDocumentsStillStart)
              QStringLiteral(R"([8,600,0,"random",10,0,"random","en",0,%1,true,0,"black",15,"",1,1,"","white",-5,-2,%1,1,0])")
                  .arg(Max)
                  .toUtf8());
-    const QStringList leftovers{QStringLiteral("settings.json.Ab3dE9"), QStringLiteral("saves.json.x1Y2z3")};
+    // The temporary copies of every file the app writes whole, and partial downloads.
+    const QStringList leftovers{QStringLiteral("settings.json.Ab3dE9"), QStringLiteral("saves.json.x1Y2z3"),
+                                QStringLiteral("favorites.txt.Qw3rT5"), QStringLiteral("Philidor.db.aB3dE9"),
+                                QStringLiteral("Philidor.pgn.Zx9y8W"), QStringLiteral("download-000003-lichess.txt")};
     const QStringList others{QStringLiteral("settings.json.bak"), QStringLiteral("notes.txt.Ab3dE9"),
-                             QStringLiteral("settings.json.Ab3dE9x")};
+                             QStringLiteral("settings.json.Ab3dE9x"), QStringLiteral("favorites.txt.Qw3r"),
+                             QStringLiteral("Nobody.db.aB3dE9"), QStringLiteral("Philidor.zip.aB3dE9"),
+                             QStringLiteral("download-12-lichess.txt"), QStringLiteral("downloads.txt")};
     for (const QString& name : leftovers + others)
         writeDoc(docs, name, "[1]");
     ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(docs).filePath(QStringLiteral("saves.json"))).constData(), 0600), 0);
@@ -275,13 +283,31 @@ TEST(Startup, DamagedDocumentsStillStart)
     for (const QString& name : others)
         EXPECT_TRUE(QFile::exists(QDir(docs).filePath(name))) << name.toStdString();
 
-    // A FIFO in place of the settings record: defaults, and the start goes on.
-    AppDriver second;
-    ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(second.documentsDir()).filePath(QStringLiteral("settings.json"))).constData(), 0600), 0);
-    ASSERT_TRUE(second.start({QStringLiteral("--device-language"), QStringLiteral("en")}));
-    EXPECT_EQ(second.global(QStringLiteral("AppRunCounter")).toInt(), 1);
-    EXPECT_EQ(second.quit(), 0);
-    EXPECT_EQ(QString::fromUtf8(readDoc(second.documentsDir(), QStringLiteral("settings.json"))), FirstStartRecord);
+    // A FIFO or a link in place of the settings record: defaults, the start
+    // goes on, and the record becomes a regular file of its own; a file the
+    // link pointed to is left as it was.
+    const QTemporaryDir outside;
+    const QString elsewhere = QDir(outside.path()).filePath(QStringLiteral("settings.json"));
+    writeDoc(outside.path(), QStringLiteral("settings.json"), "[5]");
+    const struct {
+        const char* name;
+        std::function<bool(const QString& path)> make;
+    } rows[] = {
+        {"a FIFO", [](const QString& p) { return ::mkfifo(QFile::encodeName(p).constData(), 0600) == 0; }},
+        {"a link to a regular file outside", [&](const QString& p) { return QFile::link(elsewhere, p); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        AppDriver second;
+        const QString path = QDir(second.documentsDir()).filePath(QStringLiteral("settings.json"));
+        ASSERT_TRUE(row.make(path));
+        ASSERT_TRUE(second.start({QStringLiteral("--device-language"), QStringLiteral("en")}));
+        EXPECT_EQ(second.global(QStringLiteral("AppRunCounter")).toInt(), 1);
+        EXPECT_EQ(second.quit(), 0);
+        EXPECT_FALSE(QFileInfo(path).isSymLink());
+        EXPECT_EQ(QString::fromUtf8(readDoc(second.documentsDir(), QStringLiteral("settings.json"))), FirstStartRecord);
+        EXPECT_EQ(readDoc(outside.path(), QStringLiteral("settings.json")), QByteArray("[5]"));
+    }
 }
 
 // A kill at any moment of a burst of settings changes leaves a whole record.

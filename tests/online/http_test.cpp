@@ -2,10 +2,12 @@
 #include "net_fixture.h"
 #include "requests.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -174,6 +176,36 @@ TEST_F(HttpTest, DownloadWritesAsItArrivesThenMovesToTarget)
         EXPECT_EQ(partialSeen, first) << "the partial file holds what has arrived";
         EXPECT_TRUE(partialFiles().isEmpty());
         EXPECT_EQ(*storage::readFile(storage::pathFor("board.txt")), (first + second).toUtf8());
+    }
+}
+
+// Links left at the target's name and at the names of partial files: the
+// download writes a file of its own, and no file outside changes.
+TEST_F(HttpTest, DownloadNeverWritesThroughALink)
+{
+    const QTemporaryDir outside;
+    const auto elsewhere = [&outside](int n) { return QDir(outside.path()).filePath(QStringLiteral("f%1").arg(n)); };
+    constexpr int Planted = 200; // past any partial file this test run may name
+    for (int n = 0; n <= Planted; ++n) {
+        QFile f(elsewhere(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("outside");
+    }
+    ASSERT_TRUE(QFile::link(elsewhere(0), storage::pathFor("players.txt")));
+    for (int n = 1; n <= Planted; ++n)
+        ASSERT_TRUE(QFile::link(elsewhere(n), storage::pathFor(QStringLiteral("download-%1-players.txt")
+                                                                    .arg(n, 6, 10, QLatin1Char('0')))));
+    server->script("GET", "/s", {QJsonObject{{"body", "{\"a\":1}\n"}}});
+    Collected got;
+    http::downloadToFile(url("s"), {}, "players.txt", MaxStreamBytes, got.listener());
+    ASSERT_TRUE(waitUntil([&] { return got.ended(); }));
+    EXPECT_EQ(got.events.back().phase, "ended");
+    EXPECT_TRUE(storage::isRegularFile(storage::pathFor("players.txt")));
+    EXPECT_EQ(storage::readFile(storage::pathFor("players.txt")), QByteArray("{\"a\":1}\n"));
+    for (int n = 0; n <= Planted; ++n) {
+        QFile f(elsewhere(n));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), QByteArray("outside")) << n;
     }
 }
 

@@ -1,6 +1,7 @@
 // The collection build's own steps: the table, the spellings, the game
 // count of its check, and its archives as the app's zip reader opens them.
 #include "collections.h"
+#include "zip_damage.h"
 #include "zipreader.h"
 
 #include <QDir>
@@ -86,6 +87,83 @@ TEST(Collections, ArchivesUnpackOnlyTheNamedEntryWholeOrNotAtAll)
     QFile::remove(QDir(docs).filePath(QStringLiteral("Tal.db")));
     EXPECT_FALSE(zipreader::unpack(zip, QStringLiteral("Tal.db"), docs).ok);
     EXPECT_EQ(QDir(docs).entryList(QDir::Files), QStringList());
+}
+
+// Two bytes flipped anywhere in an entry's compressed data: the entry is
+// unpacked as it was or not at all, never short. Some of these places
+// inflate to a clean end before the entry's size, where the library's own
+// checksum test never runs.
+TEST(Collections, ADamagedEntryIsNeverKept)
+{
+    QTemporaryDir dir;
+    QByteArray content;
+    for (int i = 0; content.size() < 8192; ++i)
+        content += QStringLiteral("%1|18%2|Morphy, Paul|Anderssen, Adolf|C%3|e4 e5 Nf3 Nc6 Bc4 Bc5 b4 Bxb4\n")
+                       .arg(i)
+                       .arg(i % 100, 2, 10, QLatin1Char('0'))
+                       .arg(i % 7 * 13 % 100, 2, 10, QLatin1Char('0'))
+                       .toLatin1();
+    content.truncate(8192);
+    const QString good = dir.filePath(QStringLiteral("good.zip"));
+    QString error;
+    ASSERT_TRUE(writeZip(good, {{"Tal.db", content}, {"Tal.pgn", "pgn"}}, &error)) << error.toStdString();
+    QFile f(good);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray zip = f.readAll();
+    const auto entry = zipdamage::firstEntry(zip);
+    ASSERT_TRUE(entry);
+    ASSERT_EQ(entry->uncompressedSize, content.size());
+
+    const QString docs = dir.filePath(QStringLiteral("docs"));
+    QDir().mkpath(docs);
+    const QString damaged = dir.filePath(QStringLiteral("Tal.zip"));
+    int endingShort = 0;
+    for (qsizetype at = 0; at + 1 < entry->size; ++at) {
+        SCOPED_TRACE(at);
+        endingShort += zipdamage::endsShort(zip, *entry, at);
+        QFile out(damaged);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(zipdamage::flipTwo(zip, *entry, at));
+        out.close();
+        const zipreader::Result r = zipreader::unpack(damaged, QStringLiteral("Tal.db"), docs);
+        if (r.ok) {
+            QFile unpacked(r.path);
+            ASSERT_TRUE(unpacked.open(QIODevice::ReadOnly));
+            EXPECT_EQ(unpacked.readAll(), content) << "a damage that changes nothing unpacked";
+            unpacked.remove();
+        } else {
+            EXPECT_TRUE(r.error.startsWith(QStringLiteral("damaged entry"))) << r.error.toStdString();
+        }
+        ASSERT_EQ(QDir(docs).entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+    EXPECT_GT(endingShort, 0) << "no place of the data gave the short clean end";
+}
+
+// An unpack replaces a link at the entry's name, never writing through it.
+TEST(Collections, AnUnpackReplacesALinkAtItsTarget)
+{
+    QTemporaryDir dir;
+    const QString zip = dir.filePath(QStringLiteral("Tal.zip"));
+    QString error;
+    ASSERT_TRUE(writeZip(zip, {{"Tal.db", "database"}}, &error)) << error.toStdString();
+    const QString outside = dir.filePath(QStringLiteral("outside.db"));
+    {
+        QFile f(outside);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    const QString docs = dir.filePath(QStringLiteral("docs"));
+    QDir().mkpath(docs);
+    ASSERT_TRUE(QFile::link(outside, QDir(docs).filePath(QStringLiteral("Tal.db"))));
+    const zipreader::Result r = zipreader::unpack(zip, QStringLiteral("Tal.db"), docs);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_FALSE(QFileInfo(r.path).isSymLink());
+    QFile unpacked(r.path);
+    ASSERT_TRUE(unpacked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(unpacked.readAll(), QByteArray("database"));
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("kept"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -124,6 +125,19 @@ TEST_F(HistoryDb, StateOfTheUnpackedFile)
     const QString empty = dir.filePath(QStringLiteral("empty.db"));
     QFile(empty).open(QIODevice::WriteOnly);
     EXPECT_FALSE(historydb::openingGroups(empty));
+
+    // Only a regular file itself is an unpacked database: a link, even to a
+    // current one, or a FIFO (which SQLite would wait on) counts as missing.
+    const QString link = dir.filePath(QStringLiteral("link.db"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("ok.db")), link));
+    const QString fifo = dir.filePath(QStringLiteral("fifo.db"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& path : {link, fifo}) {
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(historydb::checkState(path), historydb::State::Missing);
+        EXPECT_FALSE(historydb::yearGroups(path));
+        EXPECT_FALSE(historydb::listRecords(path, historydb::filterOf(true, true, {})));
+    }
 }
 
 TEST_F(HistoryDb, RemoveDoubleRowsKeepsTheFirstOfRowsEqualButForRowId)

@@ -3,6 +3,9 @@
 #include "ECO.h"
 #include "database.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QMap>
 #include <algorithm>
@@ -139,6 +142,25 @@ QList<Card> allCards(AppDriver& app)
         app.send(QStringLiteral("drag %1 980 %1 150 %2").arg(TableX).arg(DragMs));
     }
     return cards;
+}
+
+bool resourcesWithFile(const QString& dir, const QString& relPath, const QByteArray& content)
+{
+    QDir real(AppDriver::resourcesPath());
+    QDir mine(dir);
+    const QStringList parts = relPath.split(QLatin1Char('/'));
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        for (const QFileInfo& entry : real.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+            if (entry.fileName() != parts[i] && !QFile::link(entry.absoluteFilePath(), mine.filePath(entry.fileName())))
+                return false;
+        }
+        if (i + 1 == parts.size())
+            break;
+        if (!mine.mkdir(parts[i]) || !real.cd(parts[i]) || !mine.cd(parts[i]))
+            return false;
+    }
+    QFile f(mine.filePath(parts.last()));
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
 }
 
 QList<ListRow> yearRowsBySql(const QString& dbPath)

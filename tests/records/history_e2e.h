@@ -47,6 +47,11 @@ QList<Card> visibleCards(AppDriver& app);
 // The cards from the first to the last (scrolling through), each once.
 QList<Card> allCards(AppDriver& app);
 
+// Lays out in dir a resource directory that is the app's own (links to its
+// files) but for the one file at relPath (e.g. "Scene/history/X.zip"), which
+// holds content instead.
+bool resourcesWithFile(const QString& dir, const QString& relPath, const QByteArray& content);
+
 // The groups the year list must show for a collection database, by SQL.
 QList<ListRow> yearRowsBySql(const QString& dbPath);
 QList<ListRow> openingRowsBySql(const QString& dbPath);

@@ -2,6 +2,7 @@
 // collections the build made.
 #include "ECO.h"
 #include "history_e2e.h"
+#include "zip_damage.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,6 +171,42 @@ TEST_F(Library, AMissingArchiveGivesErrorAndNoGames)
     ASSERT_TRUE(open(QStringLiteral("historyYearList"),
                      QStringLiteral(R"({"player":{"username":"x","filename":"../x"}})")));
     EXPECT_TRUE(e2e::waitForText(app, QStringLiteral("No Games"), 10000));
+}
+
+// Two bytes flipped in the compressed database of an archive, where the data
+// still inflates to a clean end two bytes short: the unpack fails, and no
+// file of it stays for the year list or the game list.
+TEST_F(Library, ADamagedArchiveEntryGivesErrorAndNoGamesAndLeavesNoFile)
+{
+    QFile f(QDir(AppDriver::resourcesPath()).filePath(QStringLiteral("Scene/history/Philidor.zip")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray zip = f.readAll();
+    const auto entry = zipdamage::firstEntry(zip);
+    const std::optional<qsizetype> at = zipdamage::firstShortDamage(zip);
+    ASSERT_TRUE(entry && at);
+    QTemporaryDir resources;
+    ASSERT_TRUE(resourcesWithFile(resources.path(), QStringLiteral("Scene/history/Philidor.zip"),
+                                  zipdamage::flipTwo(zip, *entry, *at)));
+    app.quit();
+    ASSERT_TRUE(app.start({QStringLiteral("--resources"), resources.path()}));
+    const struct {
+        const char* screen;
+        const char* params;
+    } rows[] = {
+        {"historyYearList", R"({"player":{"username":"Philidor","filename":"Philidor"}})"},
+        {"historyPartyList", R"({"username":"Philidor","filename":"Philidor","fromHistory":true})"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.screen);
+        const qsizetype errors = app.stderrText().count(QStringLiteral("Error"));
+        ASSERT_TRUE(open(QString::fromLatin1(row.screen), QString::fromLatin1(row.params)));
+        ASSERT_TRUE(e2e::waitForText(app, QStringLiteral("No Games"), 10000));
+        EXPECT_TRUE(app.waitFor(QStringLiteral("screen"), [&](const QJsonObject&) {
+            return app.stderrText().count(QStringLiteral("Error")) > errors;
+        }));
+        EXPECT_EQ(QDir(app.documentsDir()).entryList({QStringLiteral("Philidor.db*")}, QDir::Files | QDir::Hidden),
+                  QStringList());
+    }
 }
 
 } // namespace

@@ -5,10 +5,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpServer>
+#include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -190,11 +194,21 @@ TEST_F(PartyList, PlayerNameOutsideTheServerFormIsNotSent)
 TEST_F(PartyList, FavouritesComeFromTheStarsWithoutARequest)
 {
     start();
+    // A link in place of the favourites reads as none; the first star puts a
+    // file of its own there, and the file linked to stays as it was.
+    const QTemporaryDir outside;
+    const QString elsewhere = QDir(outside.path()).filePath("favorites.txt");
+    writeFile(elsewhere, "[]");
+    ASSERT_TRUE(QFile::link(elsewhere, docPath("favorites.txt")));
     open("partyList");
     ASSERT_TRUE(waitText("16 Last Games"));
     ASSERT_TRUE(ok(m_app.send(QStringLiteral("press \u2606")))); // the first card's star
+    EXPECT_FALSE(QFileInfo(docPath("favorites.txt")).isSymLink());
     ASSERT_EQ(favorites().size(), 1);
     EXPECT_EQ(favorites().at(0).toObject().value("id").toString(), "g0000000");
+    QFile linked(elsewhere);
+    ASSERT_TRUE(linked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(linked.readAll(), QByteArray("[]"));
 
     const int before = gameRequests().size();
     open("partyList", {{"isFavGames", true}});
@@ -211,14 +225,46 @@ TEST_F(PartyList, FavouritesComeFromTheStarsWithoutARequest)
     ASSERT_EQ(favorites().size(), 1);
     EXPECT_EQ(gameRequests().size(), before);
 
-    for (const QByteArray& content : {QByteArray(), QByteArray("[{broken"), QByteArray("[]")}) {
-        SCOPED_TRACE(content.toStdString());
-        writeFile(docPath("favorites.txt"), content);
+    // Favourites that give no game: the list says so and the app goes on
+    // answering (a FIFO would block a plain open for good). A link counts as
+    // no file, though the one outside holds a starred game.
+    writeFile(elsewhere, QJsonDocument(favorites()).toJson(QJsonDocument::Compact));
+    const auto content = [this](const QByteArray& data) {
+        return [this, data] {
+            QFile f(docPath("favorites.txt"));
+            return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
+        };
+    };
+    const struct {
+        const char* name;
+        std::function<bool()> make;
+    } rows[] = {
+        {"an empty file", content({})},
+        {"broken JSON", content("[{broken")},
+        {"an empty list", content("[]")},
+        {"a FIFO", [this] { return ::mkfifo(QFile::encodeName(docPath("favorites.txt")).constData(), 0600) == 0; }},
+        {"a directory", [this] { return QDir().mkdir(docPath("favorites.txt")); }},
+        {"a link to a list outside", [&] { return QFile::link(elsewhere, docPath("favorites.txt")); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(docPath("favorites.txt"));
+        QDir().rmdir(docPath("favorites.txt"));
+        ASSERT_TRUE(row.make());
         open("partyList", {{"isFavGames", true}});
         EXPECT_TRUE(waitText("No Games"));
         EXPECT_TRUE(hasText("Favorite Games"));
     }
     EXPECT_EQ(gameRequests().size(), before);
+
+    // The own games list reads the favourites first: a FIFO there stars no game.
+    QDir().rmdir(docPath("favorites.txt"));
+    QFile::remove(docPath("favorites.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(docPath("favorites.txt")).constData(), 0600), 0);
+    open("partyList");
+    ASSERT_TRUE(waitText("16 Last Games"));
+    EXPECT_TRUE(hasText(QStringLiteral("\u2606")));
+    EXPECT_FALSE(hasText(QStringLiteral("\u2605")));
 }
 
 TEST_F(PartyList, AnswersWithoutGamesAndFailures)
@@ -354,9 +400,17 @@ TEST_F(PartyList, SingleGameOverlayShowsTheFirstUsableGame)
         EXPECT_EQ(bottomLeft, row.bottomLeftImage);
     }
 
-    // Without "games.txt": the empty form, which back closes.
-    QFile::remove(docPath("games.txt"));
-    openOverlay("party");
-    ASSERT_TRUE(ok(m_app.send(QStringLiteral("press \u2190"))));
-    EXPECT_TRUE(m_app.waitFor("screen", [](const QJsonObject& a) { return a.value("overlay").isNull(); }));
+    // Without "games.txt", or with a FIFO in its place: the empty form, which
+    // back closes.
+    for (bool fifo : {false, true}) {
+        SCOPED_TRACE(fifo ? "a FIFO" : "no file");
+        QFile::remove(docPath("games.txt"));
+        if (fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(docPath("games.txt")).constData(), 0600), 0);
+        }
+        openOverlay("party");
+        EXPECT_FALSE(m_app.texts().contains("tester"));
+        ASSERT_TRUE(ok(m_app.send(QStringLiteral("press \u2190"))));
+        EXPECT_TRUE(m_app.waitFor("screen", [](const QJsonObject& a) { return a.value("overlay").isNull(); }));
+    }
 }

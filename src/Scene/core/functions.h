@@ -27,8 +27,6 @@ bool saveSaves();
 // characters without blanks. Anything else counts as no token.
 inline constexpr int MaxTokenLength = 512;
 bool isPlausibleToken(const QString& token);
-// Removes the temporary copies that a record write cut short left behind.
-void removeRecordLeftovers();
 // The secure-storage key of the stored token.
 QString tokenKey();
 

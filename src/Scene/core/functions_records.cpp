@@ -2,6 +2,7 @@
 #include "functions.h"
 
 #include "console.h"
+#include "documents.h"
 #include "globals.h"
 #include "securestore.h"
 #include "storage.h"
@@ -11,8 +12,8 @@
 
 namespace {
 
-const QString SettingsFile = QStringLiteral("settings.json");
-const QString SavesFile = QStringLiteral("saves.json");
+using documents::SavesFile;
+using documents::SettingsFile;
 
 bool hasSlotType(int n, const QJsonValue& v)
 {
@@ -114,7 +115,7 @@ constexpr qint64 MaxRecordBytes = 16 * 1024 * 1024;
 // A record file's array; empty when the file is missing, unreadable or no array.
 QJsonArray readRecordFile(const QString& name)
 {
-    const auto data = storage::readRegularFile(storage::pathFor(name), MaxRecordBytes);
+    const auto data = storage::readFile(storage::pathFor(name), MaxRecordBytes);
     if (!data)
         return {};
     const QJsonDocument doc = QJsonDocument::fromJson(*data);
@@ -210,12 +211,6 @@ bool isPlausibleToken(const QString& token)
             return false;
     }
     return true;
-}
-
-void removeRecordLeftovers()
-{
-    for (const QString& name : {SettingsFile, SavesFile})
-        storage::removeWriteLeftovers(storage::pathFor(name));
 }
 
 bool saveSaves()

@@ -4,6 +4,7 @@
 #include "L10n.h"
 #include "audio.h"
 #include "console.h"
+#include "documents.h"
 #include "functions.h"
 #include "globals.h"
 #include "scenes.h"
@@ -113,7 +114,7 @@ void runStartup()
     bearer.clear();
     AiGame = false;
 
-    removeRecordLeftovers();
+    documents::removeLeftovers();
     TableSettings = QJsonArray();
     loadSettings();
     completeSettings();

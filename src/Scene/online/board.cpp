@@ -9,7 +9,6 @@
 #include "startbar.h"
 #include "storage.h"
 
-#include <QFile>
 #include <QJsonDocument>
 
 namespace {
@@ -144,8 +143,9 @@ void BoardScreen::showStreamEnd()
 {
     m_done = true;
     m_reader.setStopped(true);
-    QFile file(storage::pathFor(requestRow(RequestId::StreamGameStart).target));
-    const QByteArray body = file.open(QIODevice::ReadOnly) ? file.read(MaxReadBytes) : QByteArray();
+    const QByteArray body = storage::readFile(storage::pathFor(requestRow(RequestId::StreamGameStart).target),
+                                              MaxReadBytes, storage::Oversize::FirstPart)
+                                .value_or(QByteArray());
     const double c = startbar::unit();
     startbar::newScreenText(m_view, endText(body), config::CenterX, config::CenterY, config::safeWidth() - c);
     startbar::newBrownButton(m_view, runText(QStringLiteral("Main screen")), config::CenterX,

@@ -15,7 +15,6 @@
 #include "storage.h"
 #include "transition.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <algorithm>
 
@@ -146,9 +145,9 @@ void MenuScreen::onStreamEnded(const http::AnswerEvent& event)
     if (status >= HttpErrorStatus) {
         // The game is gone or the token refused: asking again would not help.
         QString text = QStringLiteral("HTTP %1").arg(status);
-        QFile file(storage::pathFor(LichessFile));
-        if (file.open(QIODevice::ReadOnly)) {
-            const QString raw = QString::fromUtf8(file.read(ErrorBodyLimit)).trimmed();
+        if (const auto body = storage::readFile(storage::pathFor(LichessFile), ErrorBodyLimit,
+                                                storage::Oversize::FirstPart)) {
+            const QString raw = QString::fromUtf8(*body).trimmed();
             const auto decoded = decodeStreamLine(raw);
             if (decoded && decoded->value(QStringLiteral("error")).isString())
                 text = decoded->value(QStringLiteral("error")).toString();

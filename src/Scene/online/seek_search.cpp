@@ -118,7 +118,8 @@ void SeekScreen::onEventStream(const http::AnswerEvent& event)
             return;
         // A refused stream (an expired token) is an error body, not a stream.
         if (event.bytesTransferred <= MaxErrorBodyBytes) {
-            const QString error = errorOf(storage::readFile(storage::pathFor(requestRow(RequestId::StreamEvent).target))
+            const QString error = errorOf(storage::readFile(storage::pathFor(requestRow(RequestId::StreamEvent).target),
+                                                            MaxErrorBodyBytes)
                                               .value_or(QByteArray()));
             if (!error.isEmpty()) {
                 failWithoutStream(error);

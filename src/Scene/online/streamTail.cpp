@@ -76,8 +76,8 @@ constexpr qint64 ReadBlockBytes = 16 * 1024;
 std::optional<qint64> readStreamLines(const QString& path, StreamPos& pos, qint64 maxBytes,
                                       const std::function<bool(const QString& line)>& fn, bool ended)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!storage::openRegularFile(file, path))
         return std::nullopt;
     qint64 lines = 0;
     if (!file.seek(pos.offset))

@@ -1,6 +1,7 @@
 #include "cardHost.h"
 
 #include "appevents.h"
+#include "documents.h"
 #include "gameCard.h"
 #include "native.h"
 #include "stockfish.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-const QString FavoritesFile = QStringLiteral("favorites.txt");
+using documents::FavoritesFile;
 // The scroll rule's distance: 8 cells of one eighth of the content width.
 constexpr double ScrollStopCells = 8;
 constexpr double CellWidth = 768.0 / 8;

@@ -1,11 +1,11 @@
 #include "collectionFiles.h"
 
 #include "console.h"
+#include "documents.h"
 #include "historyDb.h"
 #include "storage.h"
 #include "zipreader.h"
 
-#include <QFile>
 #include <QRegularExpression>
 
 namespace collectionfiles {
@@ -32,8 +32,7 @@ bool isSafeKey(const QString& key)
 
 QString archivePath(const QString& key)
 {
-    return storage::pathFor(QStringLiteral("Scene/history/") + key + QStringLiteral(".zip"),
-                            storage::Base::Resources);
+    return storage::pathFor(documents::CollectionArchives + key + QStringLiteral(".zip"), storage::Base::Resources);
 }
 
 QString dbPath(const QString& key) { return storage::pathFor(key + QStringLiteral(".db")); }
@@ -65,8 +64,7 @@ void preparePgn(const QString& key, std::function<void(bool ok)> done)
         done(false);
         return;
     }
-    QFile f(pgnPath(key));
-    if (f.open(QIODevice::ReadOnly)) {
+    if (storage::isRegularFile(pgnPath(key))) {
         done(true);
         return;
     }

@@ -19,7 +19,7 @@ QString pgnPath(const QString& key);     // documents directory
 // at once otherwise.
 void prepareDb(const QString& key, std::function<void(bool ok)> done);
 
-// "<key>.pgn" for the earlier screens: kept when it can be opened, else
+// "<key>.pgn" for the earlier screens: kept when it is a regular file, else
 // unpacked from the archive; done as for prepareDb.
 void preparePgn(const QString& key, std::function<void(bool ok)> done);
 

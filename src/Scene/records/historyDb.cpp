@@ -5,10 +5,10 @@
 #include "historyImport.h"
 
 #include "database.h"
+#include "storage.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 
 namespace {
@@ -25,11 +25,19 @@ QString openingValue(const QString& eco)
     return v.size() == 3 ? ecoToText(v) : QString();
 }
 
+// A collection database is a regular file of the documents directory: a
+// link (whatever it points to), a FIFO or a device there is none, and SQLite
+// would block on a FIFO.
+bool openCollection(database::Database& db, const QString& path, database::Access access)
+{
+    return storage::isRegularFile(path) && db.open(path, access);
+}
+
 std::optional<QList<historydb::Group>> groups(const QString& path, const QString& sql,
                                               QString (*valueOf)(const QString&))
 {
     database::Database db;
-    if (!db.open(path, database::Access::ReadOnly))
+    if (!openCollection(db, path, database::Access::ReadOnly))
         return std::nullopt;
     QList<historydb::Group> out;
     const bool ok = db.query(sql, {}, [&out, valueOf](const database::Record& row) {
@@ -64,10 +72,10 @@ void sortGroups(QList<Group>& groups)
 
 State checkState(const QString& path)
 {
-    if (!QFileInfo(path).isFile())
+    if (!storage::isRegularFile(path))
         return State::Missing;
     database::Database db;
-    if (!db.open(path, database::Access::ReadOnly))
+    if (!openCollection(db, path, database::Access::ReadOnly))
         return State::Stale;
     const auto row = db.firstRow(QStringLiteral("SELECT * FROM parties"));
     if (!row || row->text(QStringLiteral("fen")).isEmpty())
@@ -99,7 +107,7 @@ std::optional<QList<CollectionRecord>> listRecords(const QString& path, const Fi
     if (filter.kind == Filter::Kind::Nothing)
         return QList<CollectionRecord>();
     database::Database db;
-    if (!db.open(path, database::Access::ReadOnly))
+    if (!openCollection(db, path, database::Access::ReadOnly))
         return std::nullopt;
     QString sql = QStringLiteral("SELECT * FROM parties");
     QVariantList params;
@@ -135,12 +143,13 @@ std::optional<QList<CollectionRecord>> listRecords(const QString& path, const Fi
 int writeHistoryDb(const QString& path, const QList<ImportedGame>& games, const ConsoleFn& console)
 {
     int emptyFenCount = 0;
-    if (!QFileInfo::exists(path)) {
+    // A link or a FIFO at the path gives way to a new file, never written through.
+    if (!storage::isRegularFile(path) && storage::clearForWrite(path)) {
         QFile create(path); // an empty file opens as an empty database
-        create.open(QIODevice::WriteOnly);
+        create.open(QIODevice::WriteOnly | QIODevice::NewOnly);
     }
     database::Database db;
-    db.open(path, database::Access::ReadWrite);
+    openCollection(db, path, database::Access::ReadWrite);
     // Statement results are ignored on purpose: the drop fails on a new file,
     // and a failed insert loses only its own row.
     db.exec(QStringLiteral("DROP TABLE parties;"));
@@ -170,7 +179,7 @@ int writeHistoryDb(const QString& path, const QList<ImportedGame>& games, const 
 bool removeDoubleRows(const QString& path)
 {
     database::Database db;
-    if (!db.open(path, database::Access::ReadWrite))
+    if (!openCollection(db, path, database::Access::ReadWrite))
         return false;
     db.exec(QStringLiteral("DELETE FROM parties WHERE rowid NOT IN (SELECT MIN(rowid) FROM parties GROUP BY site, "
                            "date, whiteName, blackName, winner, eco, moves, fen);"));

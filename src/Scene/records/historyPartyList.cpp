@@ -4,6 +4,7 @@
 #include "collectionFiles.h"
 #include "config.h"
 #include "console.h"
+#include "documents.h"
 #include "historyDb.h"
 #include "historyImport.h"
 #include "libraryFrame.h"
@@ -12,7 +13,6 @@
 #include "timers.h"
 #include "zipreader.h"
 
-#include <QFile>
 #include <QJsonDocument>
 
 namespace {
@@ -203,13 +203,12 @@ void HistoryPartyListCreateScreen::load()
         showNoGames();
         return;
     }
-    QFile existing(collectionfiles::pgnPath(m_filename));
-    if (existing.open(QIODevice::ReadOnly)) {
+    if (storage::isRegularFile(collectionfiles::pgnPath(m_filename))) {
         importFile();
         return;
     }
     const QString entry = m_filename + QStringLiteral(".pgn");
-    const QString archive = storage::pathFor(QStringLiteral("Scene/history_old/") + m_filename + QStringLiteral(".zip"),
+    const QString archive = storage::pathFor(documents::EarlierArchives + m_filename + QStringLiteral(".zip"),
                                              storage::Base::Resources);
     zipreader::unpackAsync(archive, entry, storage::documentsDir(),
                            [entry, done = whileAlive([this](bool) { importFile(); })](

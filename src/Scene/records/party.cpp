@@ -12,7 +12,6 @@
 #include "storage.h"
 #include "widgets.h"
 
-#include <QFile>
 #include <cmath>
 
 namespace {
@@ -25,20 +24,16 @@ namespace party {
 
 std::optional<QJsonObject> firstGame()
 {
-    QFile file(storage::pathFor(QStringLiteral("games.txt")));
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        if (line.endsWith('\n'))
-            line.chop(1);
-        if (std::optional<QJsonObject> record = servergames::recordFromLine(line, servergames::Titles::Left)) {
-            record->remove(QStringLiteral("pgn"));
-            record->remove(QStringLiteral("lastFen"));
-            return record;
-        }
+    std::optional<QJsonObject> first;
+    storage::readLines(storage::pathFor(QStringLiteral("games.txt")), [&first](const QString& line) {
+        first = servergames::recordFromLine(line.toUtf8(), servergames::Titles::Left);
+        return !first;
+    });
+    if (first) {
+        first->remove(QStringLiteral("pgn"));
+        first->remove(QStringLiteral("lastFen"));
     }
-    return std::nullopt;
+    return first;
 }
 
 QString dateText(const QDateTime& at)

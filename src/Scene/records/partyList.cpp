@@ -11,7 +11,6 @@
 #include "storage.h"
 #include "widgets.h"
 
-#include <QFile>
 #include <cmath>
 
 namespace {
@@ -150,19 +149,12 @@ void PartyListScreen::onAnswer(const http::AnswerEvent& event)
 
 void PartyListScreen::readAnswer()
 {
-    QFile file(storage::pathFor(GamesFile));
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_status->setText(runText(QStringLiteral("No Games")));
-        return;
-    }
     std::vector<GameRecord> records;
-    while (!file.atEnd()) {
-        QByteArray line = file.readLine();
-        if (line.endsWith('\n'))
-            line.chop(1);
-        if (std::optional<QJsonObject> record = servergames::recordFromLine(line, servergames::Titles::Shown))
+    storage::readLines(storage::pathFor(GamesFile), [&records](const QString& line) {
+        if (std::optional<QJsonObject> record = servergames::recordFromLine(line.toUtf8(), servergames::Titles::Shown))
             records.push_back(*record);
-    }
+        return true;
+    });
     if (records.empty()) {
         m_status->setText(runText(QStringLiteral("No Games")));
         return;

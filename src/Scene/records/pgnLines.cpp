@@ -2,8 +2,8 @@
 
 #include "ECO.h"
 #include "functions.h"
+#include "storage.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 namespace pgn {
@@ -28,11 +28,11 @@ QString decodeLine(const QByteArray& bytes)
 
 bool readLines(const QString& path, const std::function<bool(const QString&)>& fn)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     // Whole files are small (a few megabytes); one read beats a read per line.
-    const QByteArray data = file.readAll();
+    const std::optional<QByteArray> read = storage::readFile(path);
+    if (!read)
+        return false;
+    const QByteArray& data = *read;
     qsizetype start = 0;
     while (start < data.size()) {
         qsizetype end = data.indexOf('\n', start);

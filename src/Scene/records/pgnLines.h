@@ -18,7 +18,7 @@ inline const QString Placeholder = QStringLiteral("0");
 QString decodeLine(const QByteArray& bytes);
 // Calls fn with every line of the file, without its line end ("\n"; a "\r"
 // stays, the callers remove it), until fn returns false. False when the file
-// cannot be opened.
+// cannot be read (storage::readFile).
 bool readLines(const QString& path, const std::function<bool(const QString&)>& fn);
 
 // Removes every "[", "]", double quote and carriage return.
