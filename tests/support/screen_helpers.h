@@ -19,6 +19,12 @@ QJsonValue savedSlot(AppDriver& app, int n); // slot n of "settings.json" on dis
 // Labels of the live controls that `press` can find now.
 QStringList liveLabels(AppDriver& app);
 bool waitForText(AppDriver& app, const QString& text, int timeoutMs);
+// Waits until the screen of that name shows, whatever overlay lies on it.
+bool waitForScreen(AppDriver& app, const QString& name, int timeoutMs = 5000);
+// Waits until the screen of that name shows under exactly that overlay, or
+// under none for NoOverlay.
+inline const QString NoOverlay;
+bool waitForScreenUnder(AppDriver& app, const QString& name, const QString& overlay, int timeoutMs = 10000);
 
 // Where a square ("e2") is drawn on a board centred on the content area with
 // squares of one eighth of the content width (a window of the content's aspect).
