@@ -66,7 +66,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Waits until slot 15 / 18 (in memory) equals the list.
-bool waitForSlot(AppDriver& app, int n, const QString& value, int timeoutMs = 10000);
+// Waits until a slot of moves (in memory) equals the list.
+bool waitForSlot(AppDriver& app, Slot s, const QString& value, int timeoutMs = 10000);
 
 } // namespace offlinee2e

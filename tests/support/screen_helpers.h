@@ -2,6 +2,7 @@
 // What the screens' end-to-end tests do through AppDriver: press controls,
 // tap moves on the board, read the settings record and the visible texts.
 #include "app_driver.h"
+#include "settings_slots.h"
 
 #include <QJsonObject>
 #include <QJsonValue>
@@ -15,6 +16,8 @@ inline bool press(AppDriver& app, const QString& label) { return ok(app.send(QSt
 
 QJsonValue slot(AppDriver& app, int n);      // slot n (from 1) of the record in memory
 QJsonValue savedSlot(AppDriver& app, int n); // slot n of "settings.json" on disk
+inline QJsonValue slot(AppDriver& app, Slot s) { return slot(app, slotNumber(s)); }
+inline QJsonValue savedSlot(AppDriver& app, Slot s) { return savedSlot(app, slotNumber(s)); }
 
 // Labels of the live controls that `press` can find now.
 QStringList liveLabels(AppDriver& app);
