@@ -2,6 +2,7 @@
 // request: 100 moves each to the fake server over TLS, the median time from
 // the tap (the request handed to the HTTP client) to the request's arrival at
 // the server, and their ratio.
+#include "event_loop.h"
 #include "fake_server.h"
 #include "http.h"
 

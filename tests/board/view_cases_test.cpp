@@ -230,7 +230,7 @@ TEST_F(Boards, GameTakeBackCutsTwoHalfMovesFromListAndEngine)
     ASSERT_TRUE(slidesDone());
     b->undoMove();
     EXPECT_EQ(OfflineMoves, "e2e4 e7e5");
-    EXPECT_EQ(settingsSlot(15).toString(), "e2e4 e7e5");
+    EXPECT_EQ(settingsSlot(Slot::OfflineMoves).toString(), "e2e4 e7e5");
     EXPECT_EQ(b->placement(), enginePlacement());
     EXPECT_TRUE(b->player.current);
     // The squares of the move now newest keep the last-move colour, two of them.
@@ -366,7 +366,7 @@ TEST_F(Boards, TwoPlayerSetsAndTurning)
     b->flip();
     EXPECT_EQ(b->pieceImage(sq(b, "e8"))->path(), "Art/bK.png");
     b->hasMove("e2e4");
-    ASSERT_TRUE(waitUntil([&] { return b->pieceImage(sq(b, "e8"))->rotation() == 180; }));
+    ASSERT_TRUE(waitUntil([&] { return b->pieceImage(sq(b, "e8"))->rotation() == 180; }, SlideTimeoutMs));
     for (int id = 1; id <= 64; ++id) {
         if (b->pieceImage(id)) {
             EXPECT_EQ(b->pieceImage(id)->rotation(), 180);

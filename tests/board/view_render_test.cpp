@@ -48,7 +48,7 @@ TEST_P(Rendering, BoardWithSelectionTargetsLastMoveCheckAndArrow)
     for (const QString& m : moves)
         b->hasMove(m);
     ASSERT_TRUE(slidesDone());
-    ASSERT_TRUE(waitUntil([] { return transition::runningCount() == 0; })); // the hand has faded out
+    ASSERT_TRUE(waitUntil([] { return transition::runningCount() == 0; }, SlideTimeoutMs)); // the hand has faded out
     const int king = b->squareOf(white ? "e1" : "e8");
     const int pawn = b->squareOf(white ? "c2" : "c7");
     const int block = b->squareOf(white ? "c3" : "c6");

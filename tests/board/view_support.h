@@ -2,16 +2,14 @@
 // The three board views on the offscreen scene: making one of each kind and
 // waiting for its slides.
 #include "display.h"
+#include "event_loop.h"
 #include "game.h"
 #include "game_motion.h"
 #include "gameHH.h"
 #include "gamePZ.h"
 #include "globals.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QString>
-#include <functional>
 
 enum class Variant { Game, TwoPlayer, Puzzle };
 
@@ -46,20 +44,10 @@ inline BoardView* makeBoard(Variant v, bool white, BoardListener listener, const
     return nullptr;
 }
 
-// Processes events until the condition holds or the time is up.
-inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 2000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!condition()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
-}
+// How long a view's slides and fades may take.
+constexpr int SlideTimeoutMs = 2000;
 
 inline bool slidesDone()
 {
-    return waitUntil([] { return gamemotion::runningCount() == 0; });
+    return waitUntil([] { return gamemotion::runningCount() == 0; }, SlideTimeoutMs);
 }

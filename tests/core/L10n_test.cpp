@@ -143,7 +143,7 @@ TEST_F(L10nTest, FirstStartChoosesFromTheDeviceSavesAndPrintsBothTexts)
 
         const QString lang = QString::fromUtf8(row.lang);
         EXPECT_EQ(Lang, lang);
-        EXPECT_EQ(settingsSlot(8).toString(), lang);
+        EXPECT_EQ(settingsSlot(Slot::Lang).toString(), lang);
         const auto saved = storage::readFile(storage::pathFor(QStringLiteral("settings.json")));
         ASSERT_TRUE(saved.has_value());
         EXPECT_EQ(QJsonDocument::fromJson(*saved).array().at(7).toString(), lang);
@@ -163,7 +163,7 @@ TEST_F(L10nTest, StoredLanguageIsNeverChosenAgain)
     langText();
 
     EXPECT_EQ(Lang, QStringLiteral("ja"));
-    EXPECT_EQ(settingsSlot(8).toString(), QStringLiteral("ja"));
+    EXPECT_EQ(settingsSlot(Slot::Lang).toString(), QStringLiteral("ja"));
     EXPECT_EQ(runText(QStringLiteral("Resign")), QStringLiteral("投了"));
 }
 

@@ -77,12 +77,12 @@ TEST(SettingsSlots, WrongTypeCountsAsMissing)
     QTemporaryDir dir;
     storage::setDocumentsDir(dir.path());
     TableSettings = QJsonArray{8, 600, 0, QStringLiteral("random"), QStringLiteral("ten")};
-    EXPECT_TRUE(settingsSlotPresent(1));
-    EXPECT_FALSE(settingsSlotPresent(5));
-    EXPECT_FALSE(settingsSlotPresent(9));
-    EXPECT_FALSE(changeSetting(1, QStringLiteral("eight")));
-    EXPECT_EQ(settingsSlot(1).toInt(), 8);
-    EXPECT_FALSE(changeSetting(12, 3));
+    EXPECT_TRUE(settingsSlotPresent(Slot::AiLevelSet));
+    EXPECT_FALSE(settingsSlotPresent(Slot::HumanTimeSet));
+    EXPECT_FALSE(settingsSlotPresent(Slot::HumanRatingRange));
+    EXPECT_FALSE(changeSetting(Slot::AiLevelSet, QStringLiteral("eight")));
+    EXPECT_EQ(settingsSlot(Slot::AiLevelSet).toInt(), 8);
+    EXPECT_FALSE(changeSetting(Slot::Unused12, 3));
 }
 
 } // namespace

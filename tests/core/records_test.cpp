@@ -1,4 +1,5 @@
 // The sign-in record: token in secure storage, never on disk, expiry rule.
+#include "event_loop.h"
 #include "functions.h"
 #include "globals.h"
 #include "securestore.h"
@@ -22,11 +23,7 @@ class SignInRecord : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static int argc = 1;
-        static char name[] = "records_test";
-        static char* argv[] = {name, nullptr};
-        if (!QCoreApplication::instance())
-            new QCoreApplication(argc, argv);
+        ensureTestApp();
         securestore::setService(QStringLiteral("quennet-test-%1").arg(QCoreApplication::applicationPid()));
         storage::setDocumentsDir(m_dir.path());
         securestore::remove(tokenKey());

@@ -134,7 +134,7 @@ TEST_F(FakeEngineTest, RefusedCommandIsAnsweredNoneInItsTurn)
     stockfish::setFen(20, 1, StartCommand);
     stockfish::setFen(20, 1, StartCommand);
     ASSERT_TRUE(recorder.waitForAnswers(5));
-    sftest::settle(200);
+    spin(200);
     EXPECT_EQ(recorder.moves, (QStringList{"e2e4", "(none)", "(none)", "d2d4", "(none)"}));
     // Only the refused ones say the engine never saw them; the engine's own
     // "(none)" is an answer.
@@ -150,7 +150,7 @@ TEST_F(FakeEngineTest, DeadEngineIsStartedAgainAndTheRequestAnswered)
     script({"die", "e7e5"});
     stockfish::setFen(20, 1, StartCommand);
     ASSERT_TRUE(recorder.waitForAnswers(1));
-    sftest::settle(200);
+    spin(200);
     EXPECT_EQ(recorder.moves, QStringList{"e7e5"});
     EXPECT_EQ(logged("start").size(), 2);
     EXPECT_EQ(logged("in").filter(QRegularExpression("^go ")).size(), 2);
@@ -176,7 +176,7 @@ TEST_F(FakeEngineTest, DoubleAndLateAnswersKeepOneAnswerPerRequestInOrder)
     for (int i = 0; i < 4; ++i)
         stockfish::setFen(20, 1, StartCommand);
     ASSERT_TRUE(recorder.waitForAnswers(4));
-    sftest::settle(400);
+    spin(400);
     EXPECT_EQ(recorder.moves, (QStringList{"e2e4", "d2d4", "c2c4", "g1f3"}));
     // Searches never overlap: each "go" follows the answer to the one before.
     int searching = 0;
@@ -231,7 +231,7 @@ TEST_F(FakeEngineTest, EachAnswerKnowsTheIssuerOfItsRequest)
     stockfish::setFen(20, 1, StartCommand, 9);
     stockfish::setFen(20, 1, StartCommand);
     ASSERT_TRUE(recorder.waitForAnswers(3));
-    sftest::settle(200);
+    spin(200);
     appevents::removeListener(id);
     EXPECT_EQ(issuers, (QList<quint64>{7, 9, 0}));
     EXPECT_EQ(stockfish::answeringIssuer(), 0u) << "outside a dispatch";

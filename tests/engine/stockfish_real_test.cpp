@@ -61,7 +61,7 @@ TEST_F(RealEngineTest, QuickRequestsAreAnsweredInOrderWithLegalMoves)
     for (const QString& fen : fens)
         stockfish::setFen(20, 1, "position fen " + fen);
     ASSERT_TRUE(recorder.waitForAnswers(3));
-    sftest::settle(200);
+    spin(200);
     ASSERT_EQ(recorder.moves.size(), 3);
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(fens[i].toStdString());
@@ -104,8 +104,8 @@ TEST_F(RealEngineTest, KilledProcessIsStartedAgainAndStillAnswers)
     stockfish::setTiming(timing);
     Recorder recorder;
     stockfish::setFen(20, 1, "position fen " + QString(kStartFen));
-    ASSERT_TRUE(sftest::waitUntil([] { return stockfish::processId() != 0; }, 5000));
-    sftest::settle(300);
+    ASSERT_TRUE(waitUntil([] { return stockfish::processId() != 0; }, 5000));
+    spin(300);
     const qint64 killed = stockfish::processId();
     ASSERT_EQ(::kill(pid_t(killed), SIGKILL), 0);
     ASSERT_TRUE(recorder.waitForAnswers(1));

@@ -1,43 +1,14 @@
 #pragma once
-// Shared by the Stockfish module tests: answer recording and event-loop waits.
+// Shared by the Stockfish module tests: answer recording.
 #include "appevents.h"
 #include "console.h"
+#include "event_loop.h"
+#include "qstring_print.h"
 #include "stockfish.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QStringList>
-#include <QTimer>
-#include <functional>
-#include <ostream>
-
-// Readable QString values in failure messages.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace sftest {
-
-// Processes events until done() holds or timeoutMs pass; false on time-out.
-inline bool waitUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    QTimer tick;
-    tick.start(5);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// Lets the event loop run for ms, so that late or extra answers show.
-inline void settle(int ms)
-{
-    waitUntil([] { return false; }, ms);
-}
 
 // Records the "stockfish" events and the console while it lives.
 class Recorder {

@@ -1,10 +1,8 @@
 #include "fake_server.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QJsonDocument>
 #include <QTcpSocket>
-#include <QThread>
 
 namespace {
 constexpr int StartTimeoutMs = 10000;
@@ -119,36 +117,6 @@ QStringList FakeServer::listening()
     for (const QJsonValue& v : control(QStringLiteral("GET"), QStringLiteral("streams"))[QStringLiteral("channels")].toArray())
         names.append(v.toString());
     return names;
-}
-
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!pred()) {
-        if (deadline.hasExpired())
-            return pred();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-    return true;
-}
-
-void spin(int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(2);
-    }
-}
-
-void ensureTestApp()
-{
-    static int argc = 1;
-    static char name[] = "net_test";
-    static char* argv[] = {name, nullptr};
-    if (!QCoreApplication::instance())
-        new QCoreApplication(argc, argv); // lives until the process ends
 }
 
 QString headerValue(const QJsonObject& entry, const QString& name)

@@ -7,7 +7,6 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <functional>
 #include <memory>
 
 class FakeServer {
@@ -50,13 +49,6 @@ private:
     int m_controlPort = 0;
     bool m_tls = false;
 };
-
-// Runs the event loop until pred holds or timeoutMs pass; returns pred().
-bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
-// Runs the event loop for ms milliseconds.
-void spin(int ms);
-// The one application object of a test executable.
-void ensureTestApp();
 
 // Helpers for a logged request.
 QString headerValue(const QJsonObject& entry, const QString& name);

@@ -107,8 +107,9 @@ QList<FakeEngine::Search> FakeEngine::searches() const
     return out;
 }
 
-bool waitForSlot(AppDriver& app, int n, const QString& value, int timeoutMs)
+bool waitForSlot(AppDriver& app, Slot s, const QString& value, int timeoutMs)
 {
+    const int n = slotNumber(s);
     return app.waitFor(
         QStringLiteral("settings"),
         [&](const QJsonObject& a) { return a.value(QStringLiteral("value")).toArray().at(n - 1).toString() == value; },

@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the offline screens' end-to-end tests over AppDriver.
 #include "app_driver.h"
+#include "qstring_print.h"
 #include "screen_helpers.h"
 
 #include <QJsonArray>
@@ -11,9 +12,6 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-// Readable QStrings in failure messages.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace offlinee2e {
 
 using e2e::liveLabels;
@@ -23,6 +21,7 @@ using e2e::savedSlot;
 using e2e::slot;
 using e2e::squareCentre;
 using e2e::tapMove;
+using e2e::waitForScreen;
 
 inline QString setCommand(const QString& name, const QJsonValue& value)
 {
@@ -34,14 +33,6 @@ inline QString setCommand(const QString& name, const QJsonValue& value)
 inline bool set(AppDriver& app, const QString& name, const QJsonValue& value)
 {
     return ok(app.send(setCommand(name, value)));
-}
-
-
-inline bool waitForScreen(AppDriver& app, const QString& name, int timeoutMs = 5000)
-{
-    return app.waitFor(QStringLiteral("screen"),
-                       [&](const QJsonObject& a) { return a.value(QStringLiteral("screen")).toString() == name; },
-                       timeoutMs);
 }
 
 inline bool waitForText(AppDriver& app, const QString& text, int timeoutMs = 10000)
@@ -75,7 +66,7 @@ private:
     QTemporaryDir m_dir;
 };
 
-// Waits until slot 15 / 18 (in memory) equals the list.
-bool waitForSlot(AppDriver& app, int n, const QString& value, int timeoutMs = 10000);
+// Waits until a slot of moves (in memory) equals the list.
+bool waitForSlot(AppDriver& app, Slot s, const QString& value, int timeoutMs = 10000);
 
 } // namespace offlinee2e

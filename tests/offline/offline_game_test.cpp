@@ -65,7 +65,7 @@ TEST(OfflineGame, TheComputerIsAskedWithTheLevelsSkillOneSecondAfterARestoreAndT
     AppDriver app;
     const double opened = now();
     openGame(app, engine, "black", 6, "");
-    ASSERT_TRUE(waitForSlot(app, 15, "e2e4"));
+    ASSERT_TRUE(waitForSlot(app, Slot::OfflineMoves, "e2e4"));
     ASSERT_EQ(engine.searches().size(), 1);
     const FakeEngine::Search restore = engine.searches().at(0);
     EXPECT_EQ(restore.skill, "6");
@@ -76,10 +76,10 @@ TEST(OfflineGame, TheComputerIsAskedWithTheLevelsSkillOneSecondAfterARestoreAndT
 
     const double moved = now();
     ASSERT_TRUE(tapMove(app, "e7e5", false));
-    EXPECT_EQ(slot(app, 15).toString(), "e2e4 e7e5") << "stored at once";
-    EXPECT_EQ(savedSlot(app, 15).toString(), "e2e4 e7e5");
+    EXPECT_EQ(slot(app, Slot::OfflineMoves).toString(), "e2e4 e7e5") << "stored at once";
+    EXPECT_EQ(savedSlot(app, Slot::OfflineMoves).toString(), "e2e4 e7e5");
     expectControls(app, Thinking, {true, false, false, false, false});
-    ASSERT_TRUE(waitForSlot(app, 15, "e2e4 e7e5 g1f3"));
+    ASSERT_TRUE(waitForSlot(app, Slot::OfflineMoves, "e2e4 e7e5 g1f3"));
     const FakeEngine::Search reply = engine.searches().at(1);
     EXPECT_EQ(reply.skill, "6");
     EXPECT_EQ(reply.position, "position fen rnbqkbnr/pppp1ppp/8/4p3/4P3/8/PPPP1PPP/RNBQKBNR w KQkq - 0 1");
@@ -102,7 +102,7 @@ TEST(OfflineGame, AStoredListEndingWithTheUsersMoveAsksAgainWithOneSecondAndTheE
     EXPECT_EQ(s.skill, "20");
     EXPECT_EQ(s.position, "position fen rnbqkbnr/1pp1pppp/p7/3pP3/8/8/PPPP1PPP/RNBQKBNR w KQkq d6 0 1");
     EXPECT_EQ(s.go, "go movetime 1000");
-    ASSERT_TRUE(waitForSlot(app, 15, "e2e4 a7a6 e4e5 d7d5 e5d6"));
+    ASSERT_TRUE(waitForSlot(app, Slot::OfflineMoves, "e2e4 a7a6 e4e5 d7d5 e5d6"));
     app.send(QStringLiteral("wait 400"));
     EXPECT_EQ(imageOn(app, "d6", false), "Art/wP.png");
     EXPECT_EQ(imageOn(app, "d5", false), "") << "taken en passant";
@@ -117,7 +117,7 @@ TEST(OfflineGame, AnIllegalAnswerIsNeverPlayedNorStored)
     openGame(app, engine, "black", 15, "");
     ASSERT_TRUE(waitForSearches(engine, 1));
     app.send(QStringLiteral("wait 800"));
-    EXPECT_EQ(slot(app, 15).toString(), "");
+    EXPECT_EQ(slot(app, Slot::OfflineMoves).toString(), "");
     EXPECT_TRUE(app.stderrText().contains("not a legal move")) << app.stderrText().toStdString();
     expectControls(app, Thinking, {true, false, false, false, false});
     EXPECT_EQ(imageOn(app, "e2", false), "Art/wP.png");
@@ -134,11 +134,11 @@ TEST(OfflineGame, ALateAnswerToAnEarlierRequestIsNeverPlayedEvenWhenLegal)
     ASSERT_TRUE(waitForText(app, YourMove));
     ASSERT_TRUE(press(app, "?"));
     ASSERT_TRUE(tapMove(app, "e2e4", true));
-    EXPECT_EQ(slot(app, 15).toString(), "") << "no move on the board while the hint is pending";
+    EXPECT_EQ(slot(app, Slot::OfflineMoves).toString(), "") << "no move on the board while the hint is pending";
 
     ASSERT_TRUE(set(app, QStringLiteral("OfflineAiSide"), "black"));
     ASSERT_TRUE(ok(app.send(QStringLiteral("open offline"))));
-    ASSERT_TRUE(waitForSlot(app, 15, "d2d4"));
+    ASSERT_TRUE(waitForSlot(app, Slot::OfflineMoves, "d2d4"));
     EXPECT_TRUE(app.stderrText().contains("not asked for")) << app.stderrText().toStdString();
     app.send(QStringLiteral("wait 400"));
     EXPECT_EQ(imageOn(app, "e2", false), "Art/wP.png");
@@ -158,7 +158,7 @@ TEST(OfflineGame, HintDrawsTheArrowWithoutPlayingItAndAMoveRemovesIt)
     const FakeEngine::Search s = engine.searches().at(0);
     EXPECT_EQ(s.skill, "20");
     EXPECT_EQ(s.go, "go movetime 1000");
-    EXPECT_EQ(slot(app, 15).toString(), "");
+    EXPECT_EQ(slot(app, Slot::OfflineMoves).toString(), "");
     expectControls(app, Thinking, {false, true, true, false, true});
     app.send(QStringLiteral("shot " QUENNET_BINARY_DIR "/offline_hint.png"));
 
@@ -173,7 +173,7 @@ TEST(OfflineGame, HintDrawsTheArrowWithoutPlayingItAndAMoveRemovesIt)
     ASSERT_TRUE(app.waitFor("scene", [&](const QJsonObject&) { return arrowShown(app); }));
     ASSERT_TRUE(tapMove(app, "d2d4", true));
     EXPECT_FALSE(arrowShown(app));
-    ASSERT_TRUE(waitForSlot(app, 15, "d2d4 d7d5"));
+    ASSERT_TRUE(waitForSlot(app, Slot::OfflineMoves, "d2d4 d7d5"));
     EXPECT_EQ(app.quit(), 0);
 }
 
@@ -187,14 +187,14 @@ TEST(OfflineGame, TakeBackRemovesTheComputersMoveAndTheUsersPromotion)
     ASSERT_TRUE(waitForText(app, YourMove));
     expectControls(app, Thinking, {false, true, true, true, true});
     ASSERT_TRUE(tapMove(app, "b7a8", true));
-    EXPECT_EQ(slot(app, 15).toString(), before + " b7a8q");
-    ASSERT_TRUE(waitForSlot(app, 15, before + " b7a8q c6d4"));
+    EXPECT_EQ(slot(app, Slot::OfflineMoves).toString(), before + " b7a8q");
+    ASSERT_TRUE(waitForSlot(app, Slot::OfflineMoves, before + " b7a8q c6d4"));
     app.send(QStringLiteral("wait 400"));
     EXPECT_EQ(imageOn(app, "a8", true), "Art/wQ.png");
 
     ASSERT_TRUE(press(app, "<"));
-    EXPECT_EQ(slot(app, 15).toString(), before);
-    EXPECT_EQ(savedSlot(app, 15).toString(), before);
+    EXPECT_EQ(slot(app, Slot::OfflineMoves).toString(), before);
+    EXPECT_EQ(savedSlot(app, Slot::OfflineMoves).toString(), before);
     app.send(QStringLiteral("wait 400"));
     EXPECT_EQ(imageOn(app, "a8", true), "Art/bR.png");
     EXPECT_EQ(imageOn(app, "b7", true), "Art/wP.png");
@@ -205,9 +205,9 @@ TEST(OfflineGame, TakeBackRemovesTheComputersMoveAndTheUsersPromotion)
     ASSERT_TRUE(press(app, "<"));
     ASSERT_TRUE(press(app, "<"));
     ASSERT_TRUE(press(app, "<"));
-    EXPECT_EQ(slot(app, 15).toString(), "a2a4 b7b5");
+    EXPECT_EQ(slot(app, Slot::OfflineMoves).toString(), "a2a4 b7b5");
     ASSERT_TRUE(press(app, "<"));
-    EXPECT_EQ(slot(app, 15).toString(), "");
+    EXPECT_EQ(slot(app, Slot::OfflineMoves).toString(), "");
     expectControls(app, Thinking, {false, true, true, false, true});
     EXPECT_EQ(app.quit(), 0);
 }
@@ -226,21 +226,21 @@ TEST(OfflineGame, NewGameCancelKeepsTheSettingsAndPlayStoresLevelAndColour)
     ASSERT_TRUE(press(app, "Black"));
     app.send(QStringLiteral("shot " QUENNET_BINARY_DIR "/offline_panel.png"));
     ASSERT_TRUE(press(app, "Cancel"));
-    EXPECT_EQ(slot(app, 13).toString(), "white");
-    EXPECT_EQ(slot(app, 14).toInt(), 15);
-    EXPECT_EQ(slot(app, 15).toString(), "e2e4 e7e5");
+    EXPECT_EQ(slot(app, Slot::OfflineAiSide).toString(), "white");
+    EXPECT_EQ(slot(app, Slot::OfflineAiSkill).toInt(), 15);
+    EXPECT_EQ(slot(app, Slot::OfflineMoves).toString(), "e2e4 e7e5");
     expectControls(app, Thinking, {false, true, true, true, true});
     EXPECT_TRUE(app.texts().contains("Level 6"));
 
     ASSERT_TRUE(press(app, "Menu"));
     ASSERT_TRUE(press(app, "New Game"));
     ASSERT_TRUE(press(app, "Play")); // the choices made before Cancel stay
-    EXPECT_EQ(savedSlot(app, 13).toString(), "black");
-    EXPECT_EQ(savedSlot(app, 14).toInt(), 6);
-    EXPECT_EQ(savedSlot(app, 15).toString(), "");
+    EXPECT_EQ(savedSlot(app, Slot::OfflineAiSide).toString(), "black");
+    EXPECT_EQ(savedSlot(app, Slot::OfflineAiSkill).toInt(), 6);
+    EXPECT_EQ(savedSlot(app, Slot::OfflineMoves).toString(), "");
     EXPECT_TRUE(app.texts().contains("Level 3"));
     expectControls(app, Thinking, {true, false, false, false, false});
-    ASSERT_TRUE(waitForSlot(app, 15, "g1f3"));
+    ASSERT_TRUE(waitForSlot(app, Slot::OfflineMoves, "g1f3"));
     const FakeEngine::Search s = engine.searches().at(0);
     EXPECT_EQ(s.skill, "6");
     EXPECT_EQ(s.position, StartPosition);
@@ -283,12 +283,12 @@ TEST(OfflineGame, AStoredGameIsFoundAgainAfterARestartWithTheControlsOfItsState)
             return t.contains(YourMove) || t.contains(GameOver);
         }));
         expectControls(app, row.status, row.shown);
-        EXPECT_EQ(slot(app, 15).toString(), row.kept);
-        EXPECT_EQ(savedSlot(app, 15).toString(), row.kept);
+        EXPECT_EQ(slot(app, Slot::OfflineMoves).toString(), row.kept);
+        EXPECT_EQ(savedSlot(app, Slot::OfflineMoves).toString(), row.kept);
         EXPECT_TRUE(engine.searches().isEmpty());
         if (row.shown.takeBack) {
             ASSERT_TRUE(press(app, "<"));
-            expectControls(app, Thinking, {false, true, true, slot(app, 15).toString().size() > 8, true});
+            expectControls(app, Thinking, {false, true, true, slot(app, Slot::OfflineMoves).toString().size() > 8, true});
         }
         EXPECT_EQ(app.quit(), 0);
     }
@@ -314,7 +314,7 @@ TEST(OfflineGame, AnEngineThatCannotRunSaysSoAndLeavesTheMenuLive)
         ASSERT_TRUE(ok(app.send(QStringLiteral("open offline"))));
         ASSERT_TRUE(waitForText(app, Unavailable, 15000)) << app.texts().join(u'|').toStdString();
         expectControls(app, Unavailable, {true, false, false, false, true});
-        EXPECT_EQ(slot(app, 15).toString(), "e2e4 e7e5");
+        EXPECT_EQ(slot(app, Slot::OfflineMoves).toString(), "e2e4 e7e5");
     }
     ASSERT_TRUE(press(app, QStringLiteral("Menu")));
     ASSERT_TRUE(press(app, QStringLiteral("Main screen")));
@@ -327,6 +327,6 @@ TEST(OfflineGame, AnEngineThatCannotRunSaysSoAndLeavesTheMenuLive)
     ASSERT_TRUE(press(app, QStringLiteral("?")));
     ASSERT_TRUE(waitForText(app, Unavailable, 15000));
     expectControls(app, Unavailable, {true, true, true, true, true});
-    EXPECT_EQ(slot(app, 15).toString(), "e2e4 e7e5");
+    EXPECT_EQ(slot(app, Slot::OfflineMoves).toString(), "e2e4 e7e5");
     EXPECT_EQ(app.quit(), 0);
 }

@@ -66,10 +66,10 @@ TEST(TwoPlayer, FirstVisitMovesAndNewGameSwapsTheColours)
     EXPECT_EQ(imageOn(app, "e7", true), "Art/HbP.png") << "the top side upside down";
 
     ASSERT_TRUE(tapMove(app, "e2e4", true));
-    EXPECT_EQ(slot(app, 18).toString(), "e2e4");
+    EXPECT_EQ(slot(app, Slot::OfflineMovesHH).toString(), "e2e4");
     expectTurn(app, true);
     ASSERT_TRUE(tapMove(app, "e7e5", true)); // the top player moves black
-    EXPECT_EQ(savedSlot(app, 18).toString(), "e2e4 e7e5");
+    EXPECT_EQ(savedSlot(app, Slot::OfflineMovesHH).toString(), "e2e4 e7e5");
     expectTurn(app, false);
     EXPECT_TRUE(liveLabels(app).contains("<"));
 
@@ -78,15 +78,15 @@ TEST(TwoPlayer, FirstVisitMovesAndNewGameSwapsTheColours)
     EXPECT_FALSE(liveLabels(app).contains("⇅"));
     app.send(QStringLiteral("shot " QUENNET_BINARY_DIR "/offlineHH_menu.png"));
     ASSERT_TRUE(press(app, "New Game"));
-    EXPECT_EQ(savedSlot(app, 18).toString(), "");
-    EXPECT_EQ(savedSlot(app, 19).toString(), "black");
+    EXPECT_EQ(savedSlot(app, Slot::OfflineMovesHH).toString(), "");
+    EXPECT_EQ(savedSlot(app, Slot::OfflineSideHH).toString(), "black");
     EXPECT_TRUE(rowsOf(app, "Black").bottom);
     EXPECT_TRUE(rowsOf(app, "White").top);
     expectTurn(app, true);
     EXPECT_FALSE(liveLabels(app).contains("<"));
     EXPECT_EQ(imageOn(app, "e2", false), "Art/HwP.png");
     ASSERT_TRUE(tapMove(app, "d2d4", false)); // white, now at the top, opens
-    EXPECT_EQ(slot(app, 18).toString(), "d2d4");
+    EXPECT_EQ(slot(app, Slot::OfflineMovesHH).toString(), "d2d4");
     expectTurn(app, false);
     EXPECT_EQ(app.quit(), 0);
 }
@@ -97,17 +97,17 @@ TEST(TwoPlayer, UndoTakesBackOneHalfMoveAPromotionWithItsLetter)
     openHH(app, "white", "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7a8q");
     expectTurn(app, true);
     ASSERT_TRUE(press(app, "<"));
-    EXPECT_EQ(savedSlot(app, 18).toString(), "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6");
+    EXPECT_EQ(savedSlot(app, Slot::OfflineMovesHH).toString(), "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6");
     expectTurn(app, false);
     app.send(QStringLiteral("wait 300"));
     EXPECT_EQ(imageOn(app, "a8", true), "Art/HbR.png");
     ASSERT_TRUE(tapMove(app, "b7b8", true));
-    EXPECT_EQ(slot(app, 18).toString(), "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7b8q");
+    EXPECT_EQ(slot(app, Slot::OfflineMovesHH).toString(), "a2a4 b7b5 a4b5 a7a6 b5a6 c8b7 a6b7 b8c6 b7b8q");
     app.send(QStringLiteral("wait 300"));
     EXPECT_EQ(imageOn(app, "b8", true), "Art/wQ.png");
     for (int i = 0; i < 9; ++i)
         ASSERT_TRUE(press(app, "<"));
-    EXPECT_EQ(savedSlot(app, 18).toString(), "");
+    EXPECT_EQ(savedSlot(app, Slot::OfflineMovesHH).toString(), "");
     EXPECT_FALSE(liveLabels(app).contains("<"));
     expectTurn(app, false);
     EXPECT_EQ(app.quit(), 0);
@@ -121,7 +121,7 @@ TEST(TwoPlayer, AStoredMateOpensOverAndUndoReturnsTheTurnToTheMatingSide)
     EXPECT_TRUE(over.top && over.bottom);
     EXPECT_TRUE(liveLabels(app).contains("<"));
     ASSERT_TRUE(press(app, "<"));
-    EXPECT_EQ(slot(app, 18).toString(), "f2f3 e7e5 g2g4");
+    EXPECT_EQ(slot(app, Slot::OfflineMovesHH).toString(), "f2f3 e7e5 g2g4");
     expectTurn(app, true);
     EXPECT_EQ(app.quit(), 0);
 }
@@ -132,7 +132,7 @@ TEST(TwoPlayer, RotationTurnsThePiecesTowardTheSideToMoveAndBack)
     openHH(app, "white", "e2e4 e7e5 g1f3"); // black, at the top, to move
     expectTurn(app, true);
     ASSERT_TRUE(press(app, "⇅"));
-    EXPECT_EQ(savedSlot(app, 24).toInt(), 1);
+    EXPECT_EQ(savedSlot(app, Slot::AutoRotate).toInt(), 1);
     app.send(QStringLiteral("wait 600"));
     double rotation = 0;
     EXPECT_EQ(imageOn(app, "e5", true, &rotation), "Art/bP.png");
@@ -146,7 +146,7 @@ TEST(TwoPlayer, RotationTurnsThePiecesTowardTheSideToMoveAndBack)
     EXPECT_EQ(rotation, 0);
 
     ASSERT_TRUE(press(app, "⇅"));
-    EXPECT_EQ(savedSlot(app, 24).toInt(), 0);
+    EXPECT_EQ(savedSlot(app, Slot::AutoRotate).toInt(), 0);
     app.send(QStringLiteral("wait 300"));
     EXPECT_EQ(imageOn(app, "c6", true, &rotation), "Art/HbN.png");
     EXPECT_EQ(rotation, 0);

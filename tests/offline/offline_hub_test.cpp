@@ -1,5 +1,5 @@
 // The offline hub through the real app: which game it opens, what it records
-// in slot 17 and which way-back flags it clears.
+// in the OfflineMode slot and which way-back flags it clears.
 #include "offline_e2e.h"
 
 using namespace offlinee2e;
@@ -39,8 +39,8 @@ TEST(OfflineHub, GameButtonsRecordTheChoiceAndClearTheWayBackFlags)
         openHubWithFlagsSet(app, row.startMode);
         ASSERT_TRUE(press(app, row.button));
         EXPECT_TRUE(waitForScreen(app, row.screen));
-        EXPECT_EQ(slot(app, 17).toInt(), row.mode);
-        EXPECT_EQ(savedSlot(app, 17).toInt(), row.mode);
+        EXPECT_EQ(slot(app, Slot::OfflineMode).toInt(), row.mode);
+        EXPECT_EQ(savedSlot(app, Slot::OfflineMode).toInt(), row.mode);
         EXPECT_FALSE(app.global(QStringLiteral("FromPuzzles")).toBool());
         EXPECT_FALSE(app.global(QStringLiteral("FromLoading")).toBool());
         EXPECT_EQ(app.quit(), 0);

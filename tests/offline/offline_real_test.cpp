@@ -77,16 +77,16 @@ TEST(OfflineRealEngine, AGameAtLevelOneIsStoredAfterEveryHalfMoveAndFoundAgain)
         ASSERT_FALSE(mine.isEmpty());
         ASSERT_TRUE(tapMove(app, mine, true));
         moves = moves.isEmpty() ? mine : moves + ' ' + mine;
-        ASSERT_EQ(slot(app, 15).toString(), moves) << "the user's move is stored at once";
-        ASSERT_EQ(savedSlot(app, 15).toString(), moves);
+        ASSERT_EQ(slot(app, Slot::OfflineMoves).toString(), moves) << "the user's move is stored at once";
+        ASSERT_EQ(savedSlot(app, Slot::OfflineMoves).toString(), moves);
         if (app.texts().contains(GameOver))
             break;
         // The computer's reply: stored, and the user to move, or the game over.
         ASSERT_TRUE(app.waitFor("settings", [&](const QJsonObject& a) {
             return a.value("value").toArray().at(14).toString().size() > moves.size();
         }, 20000)) << moves.toStdString();
-        moves = slot(app, 15).toString();
-        ASSERT_EQ(savedSlot(app, 15).toString(), moves);
+        moves = slot(app, Slot::OfflineMoves).toString();
+        ASSERT_EQ(savedSlot(app, Slot::OfflineMoves).toString(), moves);
         ASSERT_TRUE(app.waitFor("texts", [](const QJsonObject& a) {
             const QJsonArray t = a.value("texts").toArray();
             return t.contains(YourMove) || t.contains(GameOver);
@@ -116,7 +116,7 @@ TEST(OfflineRealEngine, AGameAtLevelOneIsStoredAfterEveryHalfMoveAndFoundAgain)
     ASSERT_TRUE(app.start(args));
     ASSERT_TRUE(ok(app.send(QStringLiteral("open offline"))));
     ASSERT_TRUE(waitForText(app, over ? GameOver : YourMove));
-    EXPECT_EQ(slot(app, 15).toString(), moves);
+    EXPECT_EQ(slot(app, Slot::OfflineMoves).toString(), moves);
     expectControls();
     EXPECT_EQ(app.quit(), 0);
 }

@@ -80,7 +80,7 @@ qint64 restoreMs(const QStringList& moves, int autoRotate, double finalTurn)
         },
         60000, 10));
     const qint64 ms = clock.elapsed();
-    EXPECT_EQ(savedSlot(app, 18).toString(), moves.join(' '));
+    EXPECT_EQ(savedSlot(app, Slot::OfflineMovesHH).toString(), moves.join(' '));
     return ms;
 }
 

@@ -1,4 +1,5 @@
 // The puzzle database module over a fixture written by the test.
+#include "event_loop.h"
 #include "puzzleDb.h"
 #include "puzzle_fixture.h"
 #include "qstring_print.h"
@@ -60,7 +61,7 @@ TEST(PuzzleDb, RowsByOffsetClampedToTheTable)
 TEST(PuzzleDb, MissingEmptyAndForeignDatabases)
 {
     QTemporaryDir dir;
-    ensureCoreApp();
+    ensureTestApp();
     PuzzleDb db;
     QString error;
     const QString missing = dir.filePath(QStringLiteral("none.db"));

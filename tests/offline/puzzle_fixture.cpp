@@ -1,6 +1,7 @@
 #include "puzzle_fixture.h"
 
-#include <QCoreApplication>
+#include "event_loop.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,19 +27,9 @@ const std::vector<Row>& rows()
     return table;
 }
 
-void ensureCoreApp()
-{
-    if (QCoreApplication::instance())
-        return;
-    static int argc = 1;
-    static char name[] = "puzzles_test";
-    static char* argv[] = {name, nullptr};
-    new QCoreApplication(argc, argv);
-}
-
 bool writeDatabase(const QString& path, const std::vector<Row>& dbRows, QString* error)
 {
-    ensureCoreApp();
+    ensureTestApp(); // QtSql wants an application object before it loads its drivers
     QFile::remove(path);
     const QString connection = QStringLiteral("fixture-") + path;
     bool ok = true;

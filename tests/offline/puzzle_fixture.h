@@ -25,8 +25,6 @@ enum Offset {
 };
 const std::vector<Row>& rows();
 
-// QtSql wants an application object before it loads its drivers.
-void ensureCoreApp();
 // Writes a table mates (FEN, Moves, Themes) holding the rows, in order.
 bool writeDatabase(const QString& path, const std::vector<Row>& rows, QString* error = nullptr);
 

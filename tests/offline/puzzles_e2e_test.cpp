@@ -90,9 +90,9 @@ TEST(PuzzlesE2E, FirstVisitSolvesMateInTwoByTaps)
     EXPECT_TRUE(waitForLive(app, Hint));
     EXPECT_TRUE(tapMove(app, QStringLiteral("g4f3"), true));
     expectCompleted(app, QStringLiteral("Mate"), QStringLiteral("1 : 0"));
-    EXPECT_EQ(slot(app, 20).toInt(), 1);
-    EXPECT_EQ(savedSlot(app, 20).toInt(), 1);
-    EXPECT_EQ(slot(app, 21).toInt(), 0);
+    EXPECT_EQ(slot(app, Slot::PuzzlesSuccess).toInt(), 1);
+    EXPECT_EQ(savedSlot(app, Slot::PuzzlesSuccess).toInt(), 1);
+    EXPECT_EQ(slot(app, Slot::PuzzlesFail).toInt(), 0);
     EXPECT_EQ(app.quit(), 0);
 }
 
@@ -127,8 +127,8 @@ TEST(PuzzlesE2E, WrongMovesAreShownTakenBackAndCountedOnce)
     EXPECT_TRUE(shown.contains(QStringLiteral("No")));
     EXPECT_TRUE(shown.contains(YourMove));
     EXPECT_TRUE(shown.contains(QStringLiteral("0 : 0"))); // the score waits for the outcome
-    EXPECT_EQ(slot(app, 21).toInt(), 1);                   // the counter does not
-    EXPECT_EQ(savedSlot(app, 21).toInt(), 1);
+    EXPECT_EQ(slot(app, Slot::PuzzlesFail).toInt(), 1);                   // the counter does not
+    EXPECT_EQ(savedSlot(app, Slot::PuzzlesFail).toInt(), 1);
     EXPECT_FALSE(liveLabels(app).contains(Hint));
     ASSERT_TRUE(waitForText(app, MateInTwo));
     EXPECT_GE(t.elapsed(), 500 - SlackMs);
@@ -149,8 +149,8 @@ TEST(PuzzlesE2E, WrongMovesAreShownTakenBackAndCountedOnce)
     EXPECT_TRUE(waitForPiece(app, QStringLiteral("g4"), true, QStringLiteral("Art/wQ.png")));
     EXPECT_TRUE(tapMove(app, QStringLiteral("g4e2"), true));
     expectCompleted(app, QStringLiteral("Mate"), QStringLiteral("0 : 1"));
-    EXPECT_EQ(slot(app, 20).toInt(), 0);
-    EXPECT_EQ(slot(app, 21).toInt(), 1);
+    EXPECT_EQ(slot(app, Slot::PuzzlesSuccess).toInt(), 0);
+    EXPECT_EQ(slot(app, Slot::PuzzlesFail).toInt(), 1);
     EXPECT_EQ(app.quit(), 0);
 }
 
@@ -163,7 +163,7 @@ TEST(PuzzlesE2E, HintsPlayTheSolutionAndTakeNoTapsMeanwhile)
     ASSERT_TRUE(press(app, Hint));
     QElapsedTimer t;
     t.start();
-    EXPECT_EQ(slot(app, 21).toInt(), 1);
+    EXPECT_EQ(slot(app, Slot::PuzzlesFail).toInt(), 1);
     // A move tapped while the hinted one waits is not taken.
     EXPECT_TRUE(tapMove(app, QStringLiteral("g6h6"), true));
     EXPECT_FALSE(texts(app).contains(QStringLiteral("No")));
@@ -177,8 +177,8 @@ TEST(PuzzlesE2E, HintsPlayTheSolutionAndTakeNoTapsMeanwhile)
     ASSERT_TRUE(press(app, Hint));
     expectCompleted(app, QStringLiteral("Mate"), QStringLiteral("0 : 1"));
     EXPECT_TRUE(waitForPiece(app, QStringLiteral("f3"), true, QStringLiteral("Art/wQ.png")));
-    EXPECT_EQ(slot(app, 20).toInt(), 0);
-    EXPECT_EQ(slot(app, 21).toInt(), 1);
+    EXPECT_EQ(slot(app, Slot::PuzzlesSuccess).toInt(), 0);
+    EXPECT_EQ(slot(app, Slot::PuzzlesFail).toInt(), 1);
     EXPECT_EQ(app.quit(), 0);
 }
 
@@ -193,7 +193,7 @@ TEST(PuzzlesE2E, RetryCountsNothingAndNextServesTheFollowingPuzzle)
     ASSERT_TRUE(waitForLive(app, Hint));
     EXPECT_TRUE(tapMove(app, QStringLiteral("g4f3"), true));
     // The 20th completion asks for a rating.
-    const int likes = slot(app, 10).toInt();
+    const int likes = slot(app, Slot::LikeAppCounter).toInt();
     EXPECT_EQ(likes, 20);
     EXPECT_TRUE(app.send(QStringLiteral("alert")).value(QStringLiteral("alert")).isObject());
     ASSERT_TRUE(ok(app.send(QStringLiteral("alert-press 2"))));
@@ -212,9 +212,9 @@ TEST(PuzzlesE2E, RetryCountsNothingAndNextServesTheFollowingPuzzle)
     ASSERT_TRUE(waitForLive(app, Hint));
     EXPECT_TRUE(tapMove(app, QStringLiteral("g4f3"), true));
     expectCompleted(app, QStringLiteral("Mate"), QStringLiteral("1 : 0"));
-    EXPECT_EQ(slot(app, 20).toInt(), 1);
-    EXPECT_EQ(slot(app, 21).toInt(), 0);
-    EXPECT_EQ(slot(app, 10).toInt(), likes + 1); // every completion feeds the rate-the-app counter
+    EXPECT_EQ(slot(app, Slot::PuzzlesSuccess).toInt(), 1);
+    EXPECT_EQ(slot(app, Slot::PuzzlesFail).toInt(), 0);
+    EXPECT_EQ(slot(app, Slot::LikeAppCounter).toInt(), likes + 1); // every completion feeds the rate-the-app counter
 
     ASSERT_TRUE(press(app, Next));
     ASSERT_TRUE(waitForLive(app, Hint));
@@ -450,7 +450,7 @@ TEST(PuzzlesE2E, RowsThatCannotBeSetUpArePassedOver)
         EXPECT_TRUE(app.stderrText().contains(QStringLiteral("Puzzles: puzzle %1 cannot be set up").arg(offset)));
         EXPECT_FALSE(liveLabels(app).contains(Hint));
         ASSERT_TRUE(press(app, Next));
-        EXPECT_EQ(slot(app, 21).toInt(), offset) << "counted, so the next visit serves the next row";
+        EXPECT_EQ(slot(app, Slot::PuzzlesFail).toInt(), offset) << "counted, so the next visit serves the next row";
     }
     EXPECT_TRUE(waitForText(app, YourMove));
     EXPECT_FALSE(texts(app).contains(QStringLiteral("No puzzles found")));

@@ -1,5 +1,6 @@
 // Every row of the puzzle database played out on the app's own engine and on
 // the puzzle board's model; and the checker itself on the fixture rows.
+#include "event_loop.h"
 #include "puzzleDb.h"
 #include "puzzle_fixture.h"
 #include "puzzle_replay.h"
@@ -34,7 +35,7 @@ struct Row {
 
 std::vector<Row> readAll(const QString& path, QString* error)
 {
-    puzzlefixture::ensureCoreApp();
+    ensureTestApp();
     std::vector<Row> out;
     PuzzleDb db;
     if (!db.open(path, error))

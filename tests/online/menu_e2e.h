@@ -3,6 +3,7 @@
 // current game's globals set through the automation driver (as the game-start
 // step sets them) and the screen `menu` opened by name.
 #include "../offline/offline_e2e.h"
+#include "event_loop.h"
 #include "fake_server.h"
 
 #include <QJsonArray>

@@ -2,6 +2,7 @@
 // One fake server per test suite, a fresh documents directory and a captured
 // console per test.
 #include "console.h"
+#include "event_loop.h"
 #include "fake_server.h"
 #include "http.h"
 #include "storage.h"

@@ -1,6 +1,7 @@
 // The OAuth sign-in as the user meets it: the real binary with its web view,
 // the fake server's authorization page and token endpoint, and the keyring.
 #include "app_driver.h"
+#include "event_loop.h"
 #include "fake_server.h"
 #include "functions.h"
 #include "securestore.h"

@@ -2,6 +2,7 @@
 // The app binary signed in against the fake server, on the lobby: what the
 // lobby's and the game-start step's end-to-end tests share.
 #include "app_driver.h"
+#include "event_loop.h"
 #include "fake_server.h"
 #include "screen_helpers.h"
 

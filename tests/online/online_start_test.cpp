@@ -2,6 +2,7 @@
 // start screen, the certificate prompt, the sign-in prompt and the stream
 // check, against the fake server.
 #include "app_driver.h"
+#include "event_loop.h"
 #include "fake_server.h"
 
 #include <QDir>

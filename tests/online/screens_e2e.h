@@ -3,6 +3,7 @@
 // screens read and do through the automation driver: text items of the
 // scene, taps on them, drags that scroll.
 #include "app_driver.h"
+#include "event_loop.h"
 #include "fake_server.h"
 
 #include <QJsonArray>

@@ -3,6 +3,7 @@
 #include "L10n.h"
 #include "config.h"
 #include "display.h"
+#include "event_loop.h"
 #include "globals.h"
 #include "scenes.h"
 #include "seek.h"
@@ -10,10 +11,7 @@
 #include "widgets.h"
 
 #include <QApplication>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,15 +33,6 @@ widgets::Button* findButton(QGraphicsItem* item, const QString& label)
             return found;
     }
     return nullptr;
-}
-
-void spinUntil(const std::function<bool()>& done, int timeoutMs)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
 }
 
 } // namespace
@@ -85,7 +74,7 @@ TEST(LobbyWaysOut, EachControlOpensItsScreenWithItsSlide)
         display::Group* target = scenes::current()->view();
         // A slide to the left brings the new screen in from the right.
         EXPECT_EQ(target->x(), row.slides ? double(config::ContentWidth) : 0.0);
-        spinUntil([&] { return target->x() == 0; }, 5000);
+        waitUntil([&] { return target->x() == 0; }, 5000);
         EXPECT_EQ(target->x(), 0.0);
     }
 }

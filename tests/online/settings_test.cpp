@@ -67,20 +67,20 @@ TEST_F(Settings, everyPressIsWrittenToItsSlotAtOnce)
         QString label;
         int occurrence;
         QString segment;
-        int slot;
+        Slot slot;
         QJsonValue value;
     };
     const std::vector<Row> rows{
-        {"AI level 3", "Level", 1, "3", 1, 3},
-        {"AI 15 minutes as seconds", "Minutes per side", 1, "15", 2, 900},
-        {"AI increment 10", "Increment in seconds", 1, "10", 3, 10},
-        {"AI side black", "Side", 1, "Black", 4, "black"},
-        {"casual play", "Mode", 1, "Casual", 16, 0},
-        {"rated play", "Mode", 1, "Rated", 16, 1},
-        {"rating range of 100", "Rating range", 1, "+ - 100", 9, 1},
-        {"human 25 minutes", "Minutes per side", 2, "25", 5, 25},
-        {"human increment 15", "Increment in seconds", 2, "15", 6, 15},
-        {"AI side random again", "Side", 1, "Random", 4, "random"},
+        {"AI level 3", "Level", 1, "3", Slot::AiLevelSet, 3},
+        {"AI 15 minutes as seconds", "Minutes per side", 1, "15", Slot::AiTimeSet, 900},
+        {"AI increment 10", "Increment in seconds", 1, "10", Slot::AiIncSet, 10},
+        {"AI side black", "Side", 1, "Black", Slot::AiSideSet, "black"},
+        {"casual play", "Mode", 1, "Casual", Slot::HumanMode, 0},
+        {"rated play", "Mode", 1, "Rated", Slot::HumanMode, 1},
+        {"rating range of 100", "Rating range", 1, "+ - 100", Slot::HumanRatingRange, 1},
+        {"human 25 minutes", "Minutes per side", 2, "25", Slot::HumanTimeSet, 25},
+        {"human increment 15", "Increment in seconds", 2, "15", Slot::HumanIncSet, 15},
+        {"AI side random again", "Side", 1, "Random", Slot::AiSideSet, "random"},
     };
     AppDriver app;
     startApp(app);
@@ -114,12 +114,13 @@ TEST_F(Settings, storedValuesOutsideTheListsShowTheFallbacksAndStayStored)
     EXPECT_EQ(selected(app, "Side"), "Random");
     EXPECT_EQ(selected(app, "Minutes per side", 2), "8");
     EXPECT_EQ(selected(app, "Increment in seconds", 2), "0");
-    for (const auto& [slot, value] : std::vector<std::pair<int, QJsonValue>>{
-             {1, 0}, {2, 700}, {3, 7}, {4, "purple"}, {5, 12}, {6, 3}})
-        EXPECT_EQ(e2e::savedSlot(app, slot), value) << "slot " << slot;
+    for (const auto& [slot, value] : std::vector<std::pair<Slot, QJsonValue>>{
+             {Slot::AiLevelSet, 0}, {Slot::AiTimeSet, 700}, {Slot::AiIncSet, 7}, {Slot::AiSideSet, "purple"},
+             {Slot::HumanTimeSet, 12}, {Slot::HumanIncSet, 3}})
+        EXPECT_EQ(e2e::savedSlot(app, slot), value) << "slot " << slotNumber(slot);
     ASSERT_TRUE(pressSegment(app, "Minutes per side", 1, "5"));
-    EXPECT_EQ(e2e::savedSlot(app, 2), 300);
-    EXPECT_EQ(e2e::savedSlot(app, 5), 12) << "only the pressed control writes";
+    EXPECT_EQ(e2e::savedSlot(app, Slot::AiTimeSet), 300);
+    EXPECT_EQ(e2e::savedSlot(app, Slot::HumanTimeSet), 12) << "only the pressed control writes";
     app.quit();
 }
 
@@ -155,7 +156,7 @@ TEST_F(Settings, casualHidesTheRatingRangeAndLiftsTheRowsBelow)
     EXPECT_FALSE(textItem(app, "+ - 100"));
     EXPECT_NEAR(centreY(*textItem(app, "Minutes per side", 2)), rated - RowStep, 0.6);
     EXPECT_NEAR(centreY(*textItem(app, "Increment in seconds", 2)), ratedInc - RowStep, 0.6);
-    EXPECT_EQ(e2e::savedSlot(app, 9), 1) << "kept while hidden";
+    EXPECT_EQ(e2e::savedSlot(app, Slot::HumanRatingRange), 1) << "kept while hidden";
 
     // A visit in casual mode opens the same way.
     open(app, "settings");
@@ -184,13 +185,13 @@ TEST_F(Settings, theSoundToggleWritesLabelsIconAndPlaysOnSwitchingOn)
     const int plays = app.global("MoveSoundEffect").toInt();
 
     ASSERT_TRUE(e2e::press(app, "speaker"));
-    EXPECT_EQ(e2e::savedSlot(app, 23), 1);
+    EXPECT_EQ(e2e::savedSlot(app, Slot::SoundOn), 1);
     EXPECT_TRUE(textItem(app, "Sound On"));
     EXPECT_EQ(icon(), "Art/icons/speakeron.png");
     EXPECT_EQ(app.global("MoveSoundEffect").toInt(), plays + 1);
 
     ASSERT_TRUE(e2e::press(app, "speaker"));
-    EXPECT_EQ(e2e::savedSlot(app, 23), 0);
+    EXPECT_EQ(e2e::savedSlot(app, Slot::SoundOn), 0);
     EXPECT_TRUE(textItem(app, "Sound Off"));
     EXPECT_EQ(icon(), "Art/icons/speakeroff.png");
     EXPECT_EQ(app.global("MoveSoundEffect").toInt(), plays + 1) << "no sound when switched off";
@@ -279,7 +280,7 @@ TEST_F(Settings, languagesSwitchAtOnceAndTheSettingsFollow)
     ASSERT_TRUE(e2e::press(app, "Deutsch"));
     EXPECT_TRUE(app.stderrText().contains("Switch with de\n") ||
                 app.waitFor("texts", [&](const QJsonObject&) { return app.stderrText().contains("Switch with de\n"); }));
-    EXPECT_EQ(e2e::savedSlot(app, 8), "de") << "on disk before leaving";
+    EXPECT_EQ(e2e::savedSlot(app, Slot::Lang), "de") << "on disk before leaving";
     EXPECT_EQ(onRows(), QStringList{"Deutsch"});
     EXPECT_EQ(app.texts(), (QStringList{"Sprache wählen", "←"} + names)) << "the title turns, the names stay";
 

@@ -1,6 +1,7 @@
 // The automation contract, end to end against the fixture app of test screens.
+#include "event_loop.h"
+
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
@@ -31,11 +32,7 @@ class Fixture {
 public:
     explicit Fixture(const QStringList& extra = {})
     {
-        static int argc = 1;
-        static char name[] = "automation_test";
-        static char* argv[] = {name, nullptr};
-        static QCoreApplication* core = new QCoreApplication(argc, argv);
-        Q_UNUSED(core);
+        ensureTestApp();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         m_proc.setProcessEnvironment(env);

@@ -2,14 +2,13 @@
 // inhibition while a screen wants it, released with its own cookie, and one
 // console line at most when there is no such service.
 #include "console.h"
+#include "event_loop.h"
 #include "native.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDeadlineTimer>
 #include <QProcess>
 #include <QStringList>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -32,18 +31,8 @@ private:
     uint m_cookie = 41;
 };
 
-bool spinUntil(const std::function<bool()>& done, int timeoutMs = 5000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-void spin(int ms)
-{
-    spinUntil([] { return false; }, ms);
-}
+// How long the bus and the stand-in may take to answer.
+constexpr int AnswerTimeoutMs = 5000;
 
 } // namespace
 
@@ -66,7 +55,7 @@ TEST(KeepAwake, InhibitsTheScreenSaverOnceAndReleasesIt)
 
     // No service yet: nothing happens, and that is said once.
     native::setKeepAwake(true);
-    ASSERT_TRUE(spinUntil([&] { return !lines.isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !lines.isEmpty(); }, AnswerTimeoutMs));
     native::setKeepAwake(false);
     native::setKeepAwake(true);
     spin(300);
@@ -80,18 +69,18 @@ TEST(KeepAwake, InhibitsTheScreenSaverOnceAndReleasesIt)
                                      QDBusConnection::ExportAllSlots));
 
     native::setKeepAwake(true);
-    ASSERT_TRUE(spinUntil([&] { return standIn.calls.size() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return standIn.calls.size() == 1; }, AnswerTimeoutMs));
     native::setKeepAwake(true); // asked again while held: no second inhibition
     spin(200);
     native::setKeepAwake(false);
-    ASSERT_TRUE(spinUntil([&] { return standIn.calls.size() == 2; }));
+    ASSERT_TRUE(waitUntil([&] { return standIn.calls.size() == 2; }, AnswerTimeoutMs));
     // On, off and on before the service has answered: one inhibition, held.
     native::setKeepAwake(true);
     native::setKeepAwake(false);
     native::setKeepAwake(true);
     spin(300);
     native::setKeepAwake(false);
-    ASSERT_TRUE(spinUntil([&] { return standIn.calls.size() == 4; }));
+    ASSERT_TRUE(waitUntil([&] { return standIn.calls.size() == 4; }, AnswerTimeoutMs));
     spin(200);
     EXPECT_EQ(standIn.calls, (QStringList{"Inhibit Quennet (a reason)", "UnInhibit 42", "Inhibit Quennet (a reason)",
                                           "UnInhibit 43"}));

@@ -1,15 +1,14 @@
 #pragma once
-// Helpers of the platform tests: one offscreen application, waiting on
-// conditions, console capture and a clean stage per test.
+// Helpers of the platform tests: one offscreen application, how long a step
+// may take, console capture and a clean stage per test.
 #include "console.h"
 #include "display.h"
+#include "event_loop.h"
 #include "scenes.h"
 #include "transition.h"
 
 #include <QApplication>
-#include <QDeadlineTimer>
 #include <QStringList>
-#include <functional>
 
 inline QApplication* ensureApp()
 {
@@ -22,21 +21,8 @@ inline QApplication* ensureApp()
     return app;
 }
 
-// Runs the event loop until pred holds or the time is up; returns pred().
-inline bool processUntil(const std::function<bool()>& pred, int timeoutMs = 3000)
-{
-    QDeadlineTimer deadline(timeoutMs);
-    while (!pred() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return pred();
-}
-
-inline void processFor(int ms)
-{
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
+// How long a screen's or a transition's step may take.
+constexpr int StepTimeoutMs = 3000;
 
 // Collects console lines while alive.
 struct ConsoleCapture {

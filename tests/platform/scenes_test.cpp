@@ -92,7 +92,7 @@ TEST_F(ScenesTest, aSlideBringsTheViewInAndShowsDidAtItsEnd)
         display::Group* view = scenes::current()->view();
         EXPECT_DOUBLE_EQ(view->x(), startX);
         EXPECT_FALSE(journal().contains("a:show-did"));
-        ASSERT_TRUE(processUntil([] { return journal().contains("a:show-did"); }));
+        ASSERT_TRUE(waitUntil([] { return journal().contains("a:show-did"); }, StepTimeoutMs));
         EXPECT_DOUBLE_EQ(view->x(), 0);
     }
 }
@@ -115,10 +115,10 @@ TEST_F(ScenesTest, anOverlayIsModalOverAScreenThatStays)
     tapAt(100, 100);
     EXPECT_EQ(underTouches, 0) << "touches must not reach the screen under an overlay";
 
-    ASSERT_TRUE(processUntil([] { return journal().contains("panel:show-did"); }));
+    ASSERT_TRUE(waitUntil([] { return journal().contains("panel:show-did"); }, StepTimeoutMs));
     scenes::hideOverlay(scenes::slideRight(100));
     EXPECT_EQ(scenes::overlayName(), "");
-    ASSERT_TRUE(processUntil([] { return journal().contains("panel:destroy"); }));
+    ASSERT_TRUE(waitUntil([] { return journal().contains("panel:destroy"); }, StepTimeoutMs));
     EXPECT_EQ(journal().mid(journal().indexOf("panel:hide-will")),
               QStringList({"panel:hide-will", "panel:hide-did", "panel:destroy"}));
     tapAt(100, 100);
@@ -133,7 +133,7 @@ TEST_F(ScenesTest, leavingAScreenFromItsOwnButtonIsSafe)
     EXPECT_EQ(scenes::currentName(), "a");
     EXPECT_TRUE(leaver->m_left);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    processFor(20);
+    spin(20);
     EXPECT_EQ(display::screenLayer()->numChildren(), 1);
 }
 

@@ -49,10 +49,10 @@ TEST_F(TransitionTest, reachesEveryTargetAndCompletesOnceAfterItsDelay)
     transition::to(r, p);
     // One-shot timers are not transitions: cancelling them leaves it running.
     timers::cancelAll();
-    processFor(30);
+    spin(30);
     EXPECT_DOUBLE_EQ(r->x(), 10) << "nothing moves during the delay";
-    ASSERT_TRUE(processUntil([&] { return completions > 0; }));
-    processFor(50);
+    ASSERT_TRUE(waitUntil([&] { return completions > 0; }, StepTimeoutMs));
+    spin(50);
     EXPECT_EQ(completions, 1);
     EXPECT_DOUBLE_EQ(r->x(), 110);
     EXPECT_DOUBLE_EQ(r->y(), 220);
@@ -76,7 +76,7 @@ TEST_F(TransitionTest, aRemovedOrCancelledObjectNeverCompletes)
     const auto id = transition::to(other, p);
     group->removeSelf(); // takes the child's transition with it
     transition::cancel(id);
-    processFor(150);
+    spin(150);
     EXPECT_EQ(completions, 0);
     EXPECT_EQ(transition::runningCount(), 0);
 }
@@ -91,7 +91,7 @@ TEST_F(TransitionTest, aDeletedObjectEndsItsTransitionSilently)
     p.onComplete = [&] { ++completions; };
     transition::to(r, p);
     delete r;
-    processFor(100);
+    spin(100);
     EXPECT_EQ(completions, 0);
 }
 

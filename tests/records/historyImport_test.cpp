@@ -4,15 +4,11 @@
 #include "chessengine_brask.h"
 #include "database.h"
 #include "historyImport.h"
+#include "qstring_print.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-// Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

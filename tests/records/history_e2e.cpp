@@ -97,18 +97,6 @@ bool scrollToText(AppDriver& app, const QString& text)
     return false;
 }
 
-bool waitForScreen(AppDriver& app, const QString& name, const QString& overlay, int timeoutMs)
-{
-    return app.waitFor(
-        QStringLiteral("screen"),
-        [&](const QJsonObject& a) {
-            return a.value(QStringLiteral("screen")).toString() == name
-                && (overlay.isEmpty() ? a.value(QStringLiteral("overlay")).isNull()
-                                      : a.value(QStringLiteral("overlay")).toString() == overlay);
-        },
-        timeoutMs);
-}
-
 QList<Card> visibleCards(AppDriver& app)
 {
     const QStringList t = app.texts();

@@ -2,6 +2,7 @@
 // Helpers of the library's end-to-end tests over AppDriver: rows read by
 // scrolling a table through, taps on a row's text, the unpacked databases.
 #include "app_driver.h"
+#include "qstring_print.h"
 #include "screen_helpers.h"
 
 #include <QJsonObject>
@@ -9,9 +10,10 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-
 namespace historye2e {
+
+using e2e::NoOverlay;
+using e2e::waitForScreenUnder;
 
 struct ListRow {
     int number = 0;
@@ -33,7 +35,6 @@ bool openScreen(AppDriver& app, const QString& screen, const QString& json = QSt
 bool scrollToText(AppDriver& app, const QString& text);
 // Taps the visible text item with exactly this text (the frontmost).
 bool tapText(AppDriver& app, const QString& text);
-bool waitForScreen(AppDriver& app, const QString& name, const QString& overlay = QString(), int timeoutMs = 10000);
 // Scrolls the table to its top.
 void scrollToTop(AppDriver& app);
 

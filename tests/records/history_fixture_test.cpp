@@ -28,10 +28,10 @@ TEST_F(Fixtures, DirectKeysOpenOverTheLibraryWhichStaysAsItWas)
     for (const char* title : {"64 Great Games", "Tarvelle"}) {
         SCOPED_TRACE(title);
         ASSERT_TRUE(tapText(app, QString::fromUtf8(title)));
-        ASSERT_TRUE(waitForScreen(app, QStringLiteral("historyList"), QStringLiteral("historyPartyList")));
+        ASSERT_TRUE(waitForScreenUnder(app, QStringLiteral("historyList"), QStringLiteral("historyPartyList")));
         ASSERT_TRUE(e2e::waitForText(app, QStringLiteral("•"), 10000));
         ASSERT_TRUE(e2e::press(app, QStringLiteral("←")));
-        ASSERT_TRUE(waitForScreen(app, QStringLiteral("historyList")));
+        ASSERT_TRUE(waitForScreenUnder(app, QStringLiteral("historyList"), NoOverlay));
         app.send(QStringLiteral("wait 500"));
         EXPECT_EQ(readAllRows(app, false), library);
         scrollToTop(app);

@@ -40,7 +40,7 @@ TEST_F(Library, StartScreenOpensTheNumberedPlayersAndBackReturnsThere)
 {
     ASSERT_TRUE(e2e::waitForText(app, QStringLiteral("Historical Games"), 10000));
     ASSERT_TRUE(e2e::press(app, QStringLiteral("Historical Games")));
-    ASSERT_TRUE(waitForScreen(app, QStringLiteral("historyList")));
+    ASSERT_TRUE(waitForScreenUnder(app, QStringLiteral("historyList"), NoOverlay));
     EXPECT_EQ(app.global(QStringLiteral("FromLoading")).toBool(), true);
     ASSERT_TRUE(e2e::waitForText(app, QStringLiteral("Famous Chess Players"), 5000));
     const QList<ListRow> rows = readAllRows(app, false);
@@ -50,7 +50,7 @@ TEST_F(Library, StartScreenOpensTheNumberedPlayersAndBackReturnsThere)
     for (int i = 0; i < ExpectedPlayers; ++i)
         EXPECT_EQ(rows[i], (ListRow{i + 1, titles[i], -1}));
     ASSERT_TRUE(e2e::press(app, QStringLiteral("←")));
-    EXPECT_TRUE(waitForScreen(app, QStringLiteral("loading")));
+    EXPECT_TRUE(waitForScreenUnder(app, QStringLiteral("loading"), NoOverlay));
 }
 
 // For every player the groups of both modes equal SQL on his unpacked database.
@@ -64,7 +64,7 @@ TEST_F(Library, EveryYearListShowsTheGroupsOfItsDatabase)
         // Scroll until the player's row shows, then tap it.
         ASSERT_TRUE(scrollToText(app, titles[i]));
         ASSERT_TRUE(tapText(app, titles[i]));
-        ASSERT_TRUE(waitForScreen(app, QStringLiteral("historyYearList")));
+        ASSERT_TRUE(waitForScreenUnder(app, QStringLiteral("historyYearList"), NoOverlay));
         ASSERT_TRUE(e2e::waitForText(app, QStringLiteral("Years"), 10000));
         // The one database unpacked by this visit is the newest.
         const QFileInfoList dbs =
@@ -107,9 +107,9 @@ TEST_F(Library, BackReturnsToWhereTheLibraryWasEntered)
             return e2e::liveLabels(app).contains(QStringLiteral("Historical Games"));
         }, 20000, 300));
         ASSERT_TRUE(e2e::press(app, QStringLiteral("Historical Games")));
-        ASSERT_TRUE(waitForScreen(app, QStringLiteral("historyList")));
+        ASSERT_TRUE(waitForScreenUnder(app, QStringLiteral("historyList"), NoOverlay));
         ASSERT_TRUE(e2e::press(app, QStringLiteral("←")));
-        EXPECT_TRUE(waitForScreen(app, game));
+        EXPECT_TRUE(waitForScreenUnder(app, game, NoOverlay));
     }
     // From the lobby (fromMain), also after a visit to a year list and back,
     // whatever the flags say.
@@ -117,9 +117,9 @@ TEST_F(Library, BackReturnsToWhereTheLibraryWasEntered)
     ASSERT_TRUE(open(QStringLiteral("historyList"), QStringLiteral(R"({"fromMain":true})")));
     ASSERT_TRUE(e2e::waitForText(app, QStringLiteral("Morphy, Paul"), 5000));
     ASSERT_TRUE(tapText(app, QStringLiteral("Morphy, Paul")));
-    ASSERT_TRUE(waitForScreen(app, QStringLiteral("historyYearList")));
+    ASSERT_TRUE(waitForScreenUnder(app, QStringLiteral("historyYearList"), NoOverlay));
     ASSERT_TRUE(e2e::press(app, QStringLiteral("←")));
-    ASSERT_TRUE(waitForScreen(app, QStringLiteral("historyList")));
+    ASSERT_TRUE(waitForScreenUnder(app, QStringLiteral("historyList"), NoOverlay));
     app.send(QStringLiteral("wait 500"));
     ASSERT_TRUE(e2e::press(app, QStringLiteral("←")));
     // The lobby is the target (a build without it names it on the console).

@@ -93,13 +93,13 @@ TEST_F(Lists, AYearRowAndAnOpeningRowOpenTheirGamesInDateOrder)
     const QList<ListRow> years = readAllRows(app, true);
     scrollToTop(app);
     ASSERT_TRUE(tapText(app, QStringLiteral("1848")));
-    ASSERT_TRUE(waitForScreen(app, QStringLiteral("historyYearList"), QStringLiteral("historyPartyList")));
+    ASSERT_TRUE(waitForScreenUnder(app, QStringLiteral("historyYearList"), QStringLiteral("historyPartyList")));
     ASSERT_TRUE(e2e::waitForText(app, QStringLiteral("•"), 10000));
     const QStringList year = readCards(app);
     EXPECT_EQ(year, cardsBySql(doc("Morphy.db"), QStringLiteral("WHERE trim(date) = ?"), {QStringLiteral("1848")}));
     EXPECT_FALSE(app.texts().contains(QStringLiteral("No Games")));
     ASSERT_TRUE(e2e::press(app, QStringLiteral("←")));
-    ASSERT_TRUE(waitForScreen(app, QStringLiteral("historyYearList")));
+    ASSERT_TRUE(waitForScreenUnder(app, QStringLiteral("historyYearList"), NoOverlay));
     app.send(QStringLiteral("wait 500")); // the overlay slides out
     scrollToTop(app);
     EXPECT_EQ(readAllRows(app, true), years) << "the year list changed under the overlay";
@@ -113,7 +113,7 @@ TEST_F(Lists, AYearRowAndAnOpeningRowOpenTheirGamesInDateOrder)
     scrollToTop(app);
     ASSERT_TRUE(scrollToText(app, smallest.label));
     ASSERT_TRUE(tapText(app, smallest.label));
-    ASSERT_TRUE(waitForScreen(app, QStringLiteral("historyYearList"), QStringLiteral("historyPartyList")));
+    ASSERT_TRUE(waitForScreenUnder(app, QStringLiteral("historyYearList"), QStringLiteral("historyPartyList")));
     ASSERT_TRUE(e2e::waitForText(app, QStringLiteral("•"), 10000));
     const QStringList opening = readCards(app);
     EXPECT_EQ(opening, cardsBySql(doc("Morphy.db"), QString(), {}, smallest.label));

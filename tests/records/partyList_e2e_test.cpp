@@ -1,6 +1,7 @@
 // The server game list and the single-game overlay end to end: the app (with
 // the test suite's host screens) against the fake server's game export.
 #include "app_driver.h"
+#include "event_loop.h"
 #include "fake_server.h"
 
 #include <QDir>

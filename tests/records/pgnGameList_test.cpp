@@ -2,12 +2,9 @@
 // time budget.
 #include "ECO.h"
 #include "pgnGameList.h"
+#include "qstring_print.h"
 
 #include <gtest/gtest.h>
-
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-QT_END_NAMESPACE
 
 namespace {
 

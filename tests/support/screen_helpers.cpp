@@ -42,6 +42,25 @@ bool waitForText(AppDriver& app, const QString& text, int timeoutMs)
         [&](const QJsonObject& a) { return a.value(QStringLiteral("texts")).toArray().contains(text); }, timeoutMs);
 }
 
+bool waitForScreen(AppDriver& app, const QString& name, int timeoutMs)
+{
+    return app.waitFor(
+        QStringLiteral("screen"),
+        [&](const QJsonObject& a) { return a.value(QStringLiteral("screen")).toString() == name; }, timeoutMs);
+}
+
+bool waitForScreenUnder(AppDriver& app, const QString& name, const QString& overlay, int timeoutMs)
+{
+    return app.waitFor(
+        QStringLiteral("screen"),
+        [&](const QJsonObject& a) {
+            return a.value(QStringLiteral("screen")).toString() == name
+                && (overlay.isEmpty() ? a.value(QStringLiteral("overlay")).isNull()
+                                      : a.value(QStringLiteral("overlay")).toString() == overlay);
+        },
+        timeoutMs);
+}
+
 QPointF squareCentre(const QString& square, bool whiteAtBottom)
 {
     const int file = square.at(0).toLatin1() - 'a';
