@@ -16,7 +16,7 @@ std::string squaresText(const QSet<QString>& set)
 // Board set up from a FEN as the puzzle board does it.
 void setUpFromFen(BoardModel& board, const QString& fen, bool white)
 {
-    board.setUp(placementToCodes(fen, white), white);
+    board.setUp(placementToCodes(fen, white, Unreached::StartPieces), white);
     board.applyFenRights(fen);
 }
 
@@ -119,15 +119,45 @@ TEST(PieceRules, CheckLocationIdFindsTheAttackedKingOnce)
 
 TEST(Placement, StartMatricesAndCornersInBothOrientations)
 {
-    const CodeMatrix white = placementToCodes(QString::fromLatin1(kStartFen), true);
-    const CodeMatrix black = placementToCodes(QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"), false);
-    EXPECT_EQ(white, startCodes(true));
+    const CodeMatrix white = placementToCodes(QString::fromLatin1(kStartFen), true, Unreached::StartPieces);
+    const CodeMatrix black =
+        placementToCodes(QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"), false, Unreached::StartPieces);
+    EXPECT_EQ(white, startMatrix(true));
     EXPECT_EQ((std::array<int, 8>{2, 3, 4, 5, 6, 4, 3, 2}), white[0]);
     EXPECT_EQ((std::array<int, 8>{8, 9, 10, 12, 11, 10, 9, 8}), black[0]);
     EXPECT_EQ((std::array<int, 8>{2, 3, 4, 6, 5, 4, 3, 2}), black[7]);
     const QString kingA1 = QStringLiteral("8/8/8/8/8/8/8/K7 w - - 0 1");
-    EXPECT_EQ(placementToCodes(kingA1, true)[7][0], 12);
-    EXPECT_EQ(placementToCodes(kingA1, false)[0][7], 12);
+    EXPECT_EQ(placementToCodes(kingA1, true, Unreached::StartPieces)[7][0], 12);
+    EXPECT_EQ(placementToCodes(kingA1, false, Unreached::StartPieces)[0][7], 12);
+}
+
+TEST(Placement, EmptyAndStartPiecesReadingsOfAShortPlacement)
+{
+    // The records leave what a placement does not reach empty and let a stray
+    // character take a square; the boards keep the start pieces there, skip
+    // the character and count a decimal digit of any script.
+    struct Row {
+        const char16_t* placement;
+        std::array<int, 8> emptyTop, startTop; // the top row read each way (6: black king)
+    };
+    const Row rows[] = {
+        {u"k", {6, 0, 0, 0, 0, 0, 0, 0}, {6, 3, 4, 5, 6, 4, 3, 2}},
+        {u"3k", {0, 0, 0, 6, 0, 0, 0, 0}, {0, 0, 0, 6, 6, 4, 3, 2}},
+        {u"kxk", {6, 0, 6, 0, 0, 0, 0, 0}, {6, 6, 4, 5, 6, 4, 3, 2}},
+        {u"k\u0663k", {6, 0, 6, 0, 0, 0, 0, 0}, {6, 0, 0, 0, 6, 4, 3, 2}}, // an Arabic-Indic 3
+    };
+    for (const Row& row : rows) {
+        const QString fen = QString::fromUtf16(row.placement);
+        SCOPED_TRACE(fen.toStdString());
+        CodeMatrix empty{};
+        empty[0] = row.emptyTop;
+        CodeMatrix start = startMatrix(true);
+        start[0] = row.startTop;
+        EXPECT_EQ(placementToCodes(fen, true, Unreached::Empty), empty);
+        EXPECT_EQ(placementToCodes(fen, true, Unreached::StartPieces), start);
+        EXPECT_EQ(placementToCodes(fen, false, Unreached::Empty), halfTurned(empty));
+        EXPECT_EQ(placementToCodes(fen, false, Unreached::StartPieces), halfTurned(start));
+    }
 }
 
 TEST(MoveStep, EnPassantChanceLastsOnePly)
@@ -152,7 +182,7 @@ TEST(MoveStep, EnPassantChanceLastsOnePly)
 TEST(MoveStep, CastlingTakeBackRestoresTheRookCompletely)
 {
     BoardModel board;
-    board.setUp(placementToCodes(QStringLiteral("r3k2r/8/8/8/8/8/8/R3K2R"), false), false);
+    board.setUp(placementToCodes(QStringLiteral("r3k2r/8/8/8/8/8/8/R3K2R"), false, Unreached::StartPieces), false);
     const int king = board.squareOf(QStringLiteral("e1"));
     const int rookSquare = board.squareOf(QStringLiteral("h1"));
     const auto rook = board.piece[rookSquare].piece;

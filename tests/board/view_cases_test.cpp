@@ -251,7 +251,7 @@ TEST_F(Boards, TakeBackOfAPromotionCutsSixCharactersAndFadesTheCaptureIn)
     resetEngine(fen);
     BoardView* b = make(Variant::TwoPlayer, true, fen);
     // The two-player board starts from the start position; set it to the FEN.
-    b->setUp(placementToCodes(fen, true), true);
+    b->setUp(placementToCodes(fen, true, Unreached::StartPieces), true);
     static_cast<BoardViewHH*>(b)->setPieces();
     OfflineMovesHH = "a7b8n";
     b->hasPastMove("a7b8n");

@@ -36,7 +36,7 @@ QString replayOnBoard(const QString& fen, const QString& moves)
     const QStringList solution = puzzlesrules::splitSolution(moves);
     const bool white = puzzlesrules::userPlaysWhite(fen);
     BoardModel board;
-    board.setUp(placementToCodes(fen, white), white);
+    board.setUp(placementToCodes(fen, white, Unreached::StartPieces), white);
     board.applyFenRights(fen);
     for (int i = 0; i < solution.size(); ++i) {
         const QString& m = solution[i];

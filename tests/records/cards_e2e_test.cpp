@@ -273,7 +273,7 @@ TEST_F(Cards, aGameFromAPositionStepsAndIsAnalysedFromIt)
         if (m_app.isRunning())
             m_app.quit();
         openServer({fromPositionGame()}, white ? QStringLiteral("tester") : QStringLiteral("other"));
-        const auto placement = [&](int k) { return records::placementToCodes(QString::fromLatin1(FromPlacements[k]), white); };
+        const auto placement = [&](int k) { return placementToCodes(QString::fromLatin1(FromPlacements[k]), white, Unreached::Empty); };
         expectCodes(placement(4), 4);
         back();
         expectCodes(placement(3), 3);

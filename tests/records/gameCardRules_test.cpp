@@ -146,15 +146,15 @@ TEST(GameCardControls, clockBoxesShowTheLastTwoPlies)
 
 TEST(GameCardBoard, placementToCodesReadsTheFirstFieldOnly)
 {
-    const CodeMatrix start = gamecard::placementToCodes(QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w"), true);
+    const CodeMatrix start = placementToCodes(QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR w"), true, Unreached::Empty);
     EXPECT_EQ(start, startMatrix(true));
-    EXPECT_EQ(gamecard::placementToCodes(QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"), false),
+    EXPECT_EQ(placementToCodes(QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"), false, Unreached::Empty),
               startMatrix(false));
     // Bad placements leave squares empty and never read past the board.
     const CodeMatrix empty{};
     for (const char* bad : {"", "9/9/9/9/9/9/9/9/9/9", "zzzz", "K7K7K/////////////", "kkkkkkkkkkkkkkkkk"}) {
         SCOPED_TRACE(bad);
-        const CodeMatrix codes = gamecard::placementToCodes(QString::fromLatin1(bad), true);
+        const CodeMatrix codes = placementToCodes(QString::fromLatin1(bad), true, Unreached::Empty);
         if (QByteArray(bad).startsWith("K7K"))
             EXPECT_EQ(codes[0][0], 12);
         else if (QByteArray(bad).startsWith("kkk"))

@@ -212,7 +212,7 @@ TEST(Resolver, aGameFromAPositionIsResolvedFromIt)
             ModelBoard board;
             const ResolvedGame game =
                 resolveMoves(board, QString::fromLatin1(row.moves), QString(), white, QString::fromLatin1(row.fen));
-            EXPECT_EQ(game.codes, records::placementToCodes(QString::fromLatin1(row.final), white));
+            EXPECT_EQ(game.codes, placementToCodes(QString::fromLatin1(row.final), white, Unreached::Empty));
             for (size_t i = 0; i < game.plies.size(); ++i)
                 EXPECT_EQ(game.plies[i].hasCells(), int(i) + 1 != row.unresolved) << "ply " << i + 1;
         }
@@ -300,7 +300,7 @@ TEST(ResolverInput, malformedTextsStayInBounds)
         for (const auto& row : game.codes)
             for (int code : row)
                 ASSERT_TRUE(code >= 0 && code <= 12);
-        const CodeMatrix codes = records::placementToCodes(garbage(pick(0, 90)), white);
+        const CodeMatrix codes = placementToCodes(garbage(pick(0, 90)), white, Unreached::Empty);
         for (const auto& row : codes)
             for (int code : row)
                 ASSERT_TRUE(code >= 0 && code <= 12);

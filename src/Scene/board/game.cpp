@@ -11,8 +11,6 @@ constexpr double LabelSize = 12;
 constexpr double LabelInset = 6;
 constexpr double LabelDrop = 8;
 
-const char* const PieceNames[13] = {"", "bP", "bR", "bN", "bB", "bQ", "bK", "wP", "wR", "wN", "wB", "wQ", "wK"};
-
 } // namespace
 
 BoardView::BoardView(BoardListener listener, BoardOptions options)
@@ -99,7 +97,9 @@ int BoardView::squareAt(double x, double y) const
 
 CodeMatrix BoardView::startPosition() const
 {
-    return m_options.fen.isEmpty() ? startCodes(white) : placementToCodes(m_options.fen, white);
+    if (m_options.fen.isEmpty())
+        return startMatrix(white);
+    return placementToCodes(m_options.fen, white, Unreached::StartPieces);
 }
 
 void BoardView::setUpRights()
@@ -140,7 +140,10 @@ void BoardView::createPieces()
 
 QString BoardView::staticImageName(int code)
 {
-    return code >= 1 && code <= 12 ? QString::fromLatin1(PieceNames[code]) : QString();
+    // The colour's letter and the kind's upper-case letter: "bP" ... "wK".
+    if (!isPieceCode(code))
+        return QString();
+    return QString(QLatin1Char(isWhiteCode(code) ? 'w' : 'b')) + QChar::fromLatin1(letterOfCode(code)).toUpper();
 }
 
 QString BoardView::imageName(int code) const

@@ -18,7 +18,10 @@ protected:
     bool reportsMove(const MoveChange&) const override { return true; }
     bool keepsTopMove() const override { return true; }
     void afterSlide(int serial, int to) override;
-    CodeMatrix startPosition() const override { return placementToCodes(m_options.fen, white); }
+    CodeMatrix startPosition() const override
+    {
+        return placementToCodes(m_options.fen, white, Unreached::StartPieces);
+    }
     void setUpRights() override { applyFenRights(m_options.fen); }
     int undoHalfMoves() const override { return 1; }
     void afterTakeBack(bool) override {}
@@ -29,10 +32,5 @@ namespace gamePZ {
 inline BoardViewPZ* newBoard(display::Group* parent, BoardListener listener, const BoardOptions& options)
 {
     return BoardViewPZ::create(parent, std::move(listener), options);
-}
-// A FEN's placement as drawn (white or black at the bottom).
-inline CodeMatrix placementToCodes(const QString& fen, bool white)
-{
-    return ::placementToCodes(fen, white);
 }
 } // namespace gamePZ

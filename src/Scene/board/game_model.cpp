@@ -2,74 +2,18 @@
 
 #include <QStringList>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
 
-const char PieceLetters[] = "prnbqkPRNBQK"; // index + 1 is the PieceCode
-
-// Promotion letters and the codes they make, black first (white + 6).
+// The code a promotion letter makes: 'r', 'n' or 'b', anything else a queen.
 int promotionCode(QChar letter, bool whitePawn)
 {
-    int black = 5;
-    if (letter == QLatin1Char('r'))
-        black = 2;
-    else if (letter == QLatin1Char('n'))
-        black = 3;
-    else if (letter == QLatin1Char('b'))
-        black = 4;
-    return whitePawn ? black + 6 : black;
+    const char named = letter.toLatin1();
+    const bool minor = named == 'r' || named == 'n' || named == 'b';
+    return codeOfKind(minor ? named : 'q', whitePawn);
 }
 
 } // namespace
-
-CodeMatrix startCodes(bool white)
-{
-    return placementToCodes(QStringLiteral("rnbqkbnr/pppppppp/8/8/8/8/PPPPPPPP/RNBQKBNR"), white);
-}
-
-CodeMatrix placementToCodes(const QString& fen, bool white)
-{
-    CodeMatrix read{};
-    const int backRank[8] = {2, 3, 4, 5, 6, 4, 3, 2};
-    for (int c = 0; c < 8; ++c) {
-        read[0][c] = backRank[c];
-        read[1][c] = 1;
-        read[6][c] = 7;
-        read[7][c] = backRank[c] + 6;
-    }
-    const QString placement = fen.section(QLatin1Char(' '), 0, 0);
-    int r = 0;
-    int c = 0;
-    for (QChar ch : placement) {
-        if (ch == QLatin1Char('/')) {
-            ++r;
-            c = 0;
-        } else if (ch.isDigit()) {
-            for (int n = ch.digitValue(); n > 0; --n, ++c) {
-                if (r < 8 && c < 8)
-                    read[r][c] = NoPiece;
-            }
-        } else if (const char* at = std::strchr(PieceLetters, ch.toLatin1()); at && ch.toLatin1()) {
-            if (r < 8 && c < 8)
-                read[r][c] = int(at - PieceLetters) + 1;
-            ++c;
-        }
-    }
-    if (white)
-        return read;
-    CodeMatrix turned{};
-    for (int i = 0; i < 8; ++i)
-        for (int j = 0; j < 8; ++j)
-            turned[i][j] = read[7 - i][7 - j];
-    return turned;
-}
-
-int BoardModel::forwardFor(int code) const
-{
-    // Only pawns read it: the pawns of the side drawn at the bottom step up.
-    return (code == 1) == white ? 1 : -1;
-}
 
 void BoardModel::setUp(const CodeMatrix& codes, bool whiteAtBottom)
 {
@@ -83,16 +27,11 @@ void BoardModel::setUp(const CodeMatrix& codes, bool whiteAtBottom)
     for (int row = 1; row <= 8; ++row) {
         for (int column = 1; column <= 8; ++column) {
             const int id = 8 * (row - 1) + column;
-            const QChar file = QLatin1Char(char(white ? 'a' + column - 1 : 'h' - (column - 1)));
-            notation[id] = QString(file) + QString::number(white ? 9 - row : row);
+            notation[id] = QString(QLatin1Char(fileLetter(column, white))) + QLatin1Char(rankDigit(row, white));
             const int code = codes[row - 1][column - 1];
             PieceEntry entry;
-            if (auto rule = newPiece(code)) {
-                rule->id = id;
-                rule->own = isBottomCode(code);
-                rule->forward = forwardFor(code);
+            if (auto rule = newPieceOn(code, id, white))
                 entry = PieceEntry{code, rule};
-            }
             piece[id] = entry;
         }
     }
@@ -103,36 +42,13 @@ void BoardModel::applyFenRights(const QString& fen)
 {
     const QStringList fields = fen.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     const QString castling = fields.value(2);
-    const auto grants = [&](const char* square, const char* letters) {
-        const int id = squareOf(QLatin1String(square));
-        for (const char* l = letters; *l; ++l) {
-            if (castling.contains(QLatin1Char(*l)))
-                return id;
-        }
-        return 0;
-    };
-    struct Right {
-        const char* square;
-        const char* letters;
-        int code;
-    };
-    const Right rights[] = {{"e1", "KQ", 12}, {"h1", "K", 8}, {"a1", "Q", 8},
-                            {"e8", "kq", 6},  {"h8", "k", 2}, {"a8", "q", 2}};
     for (int sq = 1; sq <= 64; ++sq) {
         const PieceEntry& entry = piece[sq];
-        if (entry.empty())
+        if (entry.empty() || !(isKingCode(entry.f) || isRookCode(entry.f) || isPawnCode(entry.f)))
             continue;
-        if (isKingCode(entry.f) || isRookCode(entry.f)) {
-            entry.piece->isNotMoved = false;
-        } else if (isPawnCode(entry.f)) {
-            const int homeRow = entry.piece->own ? 7 : 2;
-            entry.piece->isNotMoved = squareRow(sq) == homeRow;
-        }
-    }
-    for (const Right& right : rights) {
-        const int sq = grants(right.square, right.letters);
-        if (sq && piece[sq].f == right.code)
-            piece[sq].piece->isNotMoved = true;
+        const char file = notation[sq][0].toLatin1();
+        const char rank = notation[sq][1].toLatin1();
+        entry.piece->isNotMoved = unmovedInFen(entry.f, file, rank, castling);
     }
     // The en-passant field names the square behind the pawn that just made
     // its double step.
@@ -141,7 +57,7 @@ void BoardModel::applyFenRights(const QString& fen)
         const bool rank3 = fields.value(3).endsWith(QLatin1Char('3'));
         const QString pawnSquare = fields.value(3).left(1) + (rank3 ? QStringLiteral("4") : QStringLiteral("5"));
         const int sq = squareOf(pawnSquare);
-        if (sq && piece[sq].f == (rank3 ? 7 : 1))
+        if (sq && piece[sq].f == (rank3 ? WhitePawn : BlackPawn))
             flagDoubleStep(sq);
     }
 }
@@ -331,7 +247,7 @@ QString BoardModel::placement() const
             if (gap)
                 out += QString::number(gap);
             gap = 0;
-            out += QLatin1Char(PieceLetters[f - 1]);
+            out += QLatin1Char(letterOfCode(f));
         }
         if (gap)
             out += QString::number(gap);

@@ -4,22 +4,21 @@
 // step. The move step and the take-back say what they change as plain data;
 // the board views turn that into image moves. Needs no display, so tests and
 // tools can drive it alone.
+//
+// Unlike ModelBoard, the game records' board in the rules layer that the SAN
+// resolver only moves forward, this one is played: coordinate moves with
+// their move text, a take-back stack, the side to move and the check after
+// every half-move; its square names are texts ("a8"). Both take the codes, the
+// start position, the placement reading, a FEN's castling rights and the
+// square names from boardFacts.h, and their rule objects from newPieceOn. The
+// board views read a FEN's placement with Unreached::StartPieces, the game
+// records with Unreached::Empty.
 #include "piece.h"
 
 #include <QString>
 #include <array>
 #include <optional>
 #include <vector>
-
-// PieceCodes as drawn: [row][column], row 0 the top row, column 0 the left.
-using CodeMatrix = std::array<std::array<int, 8>, 8>;
-
-// The start position as drawn with white (true) or black at the bottom.
-CodeMatrix startCodes(bool white);
-// A FEN's piece placement as drawn: read with white at the bottom, turned half
-// a turn for black at the bottom. Cells the placement does not reach keep the
-// start position's codes; unknown characters are skipped.
-CodeMatrix placementToCodes(const QString& fen, bool white);
 
 // One square of a take-back record: the square, what stood there before the
 // half-move (code and shared rule object) and its isNotMoved then. id 0: unused.
@@ -87,7 +86,6 @@ public:
     QString placement() const;
 
 private:
-    int forwardFor(int code) const;
     void flagDoubleStep(int to);
     void updateCheck();
 };

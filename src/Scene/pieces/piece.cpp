@@ -42,12 +42,12 @@ bool mayReach(const PieceBoard& board, int code, const Piece& piece, int to)
     const bool diagonal = ar == ac && ar != 0;
     const bool straight = (ar == 0) != (ac == 0);
     switch (code) {
-    case 1: case 7: return dr == piece.forward && ac == 1;
-    case 3: case 9: return (ar == 1 && ac == 2) || (ar == 2 && ac == 1);
-    case 4: case 10: return diagonal && lineIsOpen(board, piece.id, to, dr, dc);
-    case 2: case 8: return straight && lineIsOpen(board, piece.id, to, dr, dc);
-    case 5: case 11: return (diagonal || straight) && lineIsOpen(board, piece.id, to, dr, dc);
-    case 6: case 12: return std::max(ar, ac) == 1;
+    case BlackPawn: case WhitePawn: return dr == piece.forward && ac == 1;
+    case BlackKnight: case WhiteKnight: return (ar == 1 && ac == 2) || (ar == 2 && ac == 1);
+    case BlackBishop: case WhiteBishop: return diagonal && lineIsOpen(board, piece.id, to, dr, dc);
+    case BlackRook: case WhiteRook: return straight && lineIsOpen(board, piece.id, to, dr, dc);
+    case BlackQueen: case WhiteQueen: return (diagonal || straight) && lineIsOpen(board, piece.id, to, dr, dc);
+    case BlackKing: case WhiteKing: return std::max(ar, ac) == 1;
     default: return true;
     }
 }
@@ -287,12 +287,23 @@ bool Piece::checkPat(PieceBoard& board) const
 std::shared_ptr<Piece> newPiece(int code)
 {
     switch (code) {
-    case 1: case 7: return std::make_shared<Pawn>();
-    case 2: case 8: return std::make_shared<Rook>();
-    case 3: case 9: return std::make_shared<Knight>();
-    case 4: case 10: return std::make_shared<Bishop>();
-    case 5: case 11: return std::make_shared<Queen>();
-    case 6: case 12: return std::make_shared<King>();
+    case BlackPawn: case WhitePawn: return std::make_shared<Pawn>();
+    case BlackRook: case WhiteRook: return std::make_shared<Rook>();
+    case BlackKnight: case WhiteKnight: return std::make_shared<Knight>();
+    case BlackBishop: case WhiteBishop: return std::make_shared<Bishop>();
+    case BlackQueen: case WhiteQueen: return std::make_shared<Queen>();
+    case BlackKing: case WhiteKing: return std::make_shared<King>();
     default: return nullptr;
     }
+}
+
+std::shared_ptr<Piece> newPieceOn(int code, int id, bool whiteBottom)
+{
+    std::shared_ptr<Piece> piece = newPiece(code);
+    if (piece) {
+        piece->id = id;
+        piece->own = isWhiteCode(code) == whiteBottom;
+        piece->forward = piece->own ? -1 : 1;
+    }
+    return piece;
 }

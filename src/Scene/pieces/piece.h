@@ -4,19 +4,14 @@
 // colours or orientation: only square ids, PieceCodes and the fields of the
 // rule objects. Any board that offers `piece` and `player` (PieceBoard) can
 // use them: the interactive boards and the game lists' display-free model.
+#include "boardFacts.h"
+
 #include <array>
 #include <memory>
 #include <utility>
 #include <vector>
 
 class Piece;
-
-// PieceCode: 1..6 black pawn, rook, knight, bishop, queen, king; 7..12 white.
-inline constexpr int NoPiece = 0;
-inline bool isPawnCode(int f) { return f == 1 || f == 7; }
-inline bool isRookCode(int f) { return f == 2 || f == 8; }
-inline bool isKingCode(int f) { return f == 6 || f == 12; }
-inline bool isWhiteCode(int f) { return f > 6; }
 
 // Row of a square id, 1 at the top.
 inline int squareRow(int id) { return (id + 7) / 8; }
@@ -116,3 +111,6 @@ bool kingAttacked(const PieceBoard& board, bool mover);
 
 // A new rule object of the kind of a PieceCode (null for 0 or out of range).
 std::shared_ptr<Piece> newPiece(int code);
+// The same standing on square `id` of a board drawn with white (true) or black
+// at the bottom: `own` when of the bottom side, whose pawns step up.
+std::shared_ptr<Piece> newPieceOn(int code, int id, bool whiteBottom);

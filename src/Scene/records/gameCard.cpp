@@ -76,7 +76,7 @@ GameCard::GameCard(CardHost& host, int index, double width, double height, displ
     } else {
         m_plies.assign(size_t(m_n), PlyRecord{});
         const QString fenKey = m_variant == CardVariant::Server ? QStringLiteral("lastFen") : QStringLiteral("fen");
-        codes = gamecard::placementToCodes(m_record.value(fenKey).toString(), m_white);
+        codes = placementToCodes(m_record.value(fenKey).toString(), m_white, Unreached::Empty);
     }
     buildTexts();
     buildBoard(codes);
@@ -188,7 +188,7 @@ void GameCard::buildBoard(const CodeMatrix& codes)
     for (int i = 1; i <= 8; ++i) {
         for (int j = 1; j <= 8; ++j) {
             const int code = codes[size_t(i - 1)][size_t(j - 1)];
-            if (code >= 1 && code <= 12)
+            if (isPieceCode(code))
                 placePiece(i, j, code, {}, 0);
         }
     }
@@ -291,7 +291,7 @@ QPointF GameCard::piecePosition(int row, int column) const
 
 void GameCard::placePiece(int row, int column, int code, QPointF from, int t)
 {
-    if (code < 1 || code > 12)
+    if (!isPieceCode(code))
         return;
     removePiece(row, column);
     const bool glide = t > 0;
@@ -399,7 +399,7 @@ void GameCard::replayPlies(int a, int b, int t)
             const QPointF rookFrom = piecePosition(*P->lr, *P->lc);
             removePiece(*P->lr, *P->lc);
             removePiece(*P->lrr, *P->lcc);
-            if (*P->lf == 2 || *P->lf == 8)
+            if (isRookCode(*P->lf))
                 placePiece(*P->lrr, *P->lcc, *P->lf, rookFrom, t);
         }
         markCheck(p);

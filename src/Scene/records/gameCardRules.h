@@ -71,6 +71,4 @@ struct ClockPlies {
 };
 ClockPlies clockPliesFor(int k);
 
-using records::placementToCodes;
-
 } // namespace gamecard

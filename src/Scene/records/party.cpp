@@ -110,7 +110,7 @@ void PartyScreen::create(display::Group* view, const QJsonObject&)
     // position starts there) in the game's orientation.
     const QString initialFen = game ? game->value(QStringLiteral("initialFen")).toString() : QString();
     const CodeMatrix codes =
-        initialFen.isEmpty() ? startMatrix(whiteBottom) : records::placementToCodes(initialFen, whiteBottom);
+        initialFen.isEmpty() ? startMatrix(whiteBottom) : placementToCodes(initialFen, whiteBottom, Unreached::Empty);
     const double boardTop = top + 5 * u;
     for (int i = 0; i < 8; ++i) {
         for (int j = 0; j < 8; ++j) {

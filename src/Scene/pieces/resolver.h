@@ -14,17 +14,27 @@
 #include <optional>
 #include <vector>
 
-// PieceCodes as drawn: [row - 1][column - 1], row 1 the top row.
-using CodeMatrix = std::array<std::array<int, 8>, 8>;
-
 // One ply. Every field is absent until the resolver sets it; a token that
 // resolved nothing has no move fields (clock and diff may still be there).
+// Rows and columns are as drawn (1..8, row 1 the top), codes PieceCodes.
 struct PlyRecord {
-    std::optional<int> r, c, f, rr, cc, ff, n;
-    std::optional<int> lr, lc, lf, lrr, lcc, lff; // castling rook or pawn taken en passant
-    std::optional<int> checkLocationId;           // king attacked after the ply, 0 none
-    std::optional<QString> clock;                 // mover's clock after the ply, "MM:SS"
-    std::optional<QString> diff;                  // "", "-S", "+S" or "0"
+    std::optional<int> r, c;   // the mover's square (castling: the king's)
+    std::optional<int> f;      // the mover's code
+    std::optional<int> rr, cc; // the square it goes to
+    // The code that stood on (rr, cc), 0 for none; a pawn push or a piece
+    // move written without origin or capture ("e4", "Nf3") holds the mover's
+    // own code instead, which a take-back reads as nothing taken too.
+    std::optional<int> ff;
+    std::optional<int> n;      // the promoted piece's code
+    // The second piece of a ply: the castling rook, or the pawn taken en
+    // passant (whose square stays: lrr, lcc are lr, lc).
+    std::optional<int> lr, lc;   // its square
+    std::optional<int> lf;       // its code
+    std::optional<int> lrr, lcc; // the square it goes to
+    std::optional<int> lff;      // what a take-back puts back there: always 0
+    std::optional<int> checkLocationId; // king attacked after the ply, 0 none
+    std::optional<QString> clock;       // mover's clock after the ply, "MM:SS"
+    std::optional<QString> diff;        // "", "-S", "+S" or "0"
 
     bool hasCells() const { return r && c && rr && cc; }
 };
@@ -38,6 +48,15 @@ struct ResolvedGame {
 // A board table without display in one orientation. Entries hold the code and
 // the rule object (PieceBoard); row, column and file letter of an entry are
 // those of its square.
+//
+// Unlike BoardModel, the interactive boards' model in the board layer, it is
+// set up only by createModelBoard and changed only by the resolver, which moves
+// its pieces forward along a SAN move text: it keeps no take-back stack, side
+// to move or check flag, and its square names are a letter and a digit. Both
+// take the codes, the start position, the placement reading, a FEN's castling
+// rights and the square names from boardFacts.h, and their rule objects from
+// newPieceOn. The game records read a FEN's placement with Unreached::Empty,
+// the board views with Unreached::StartPieces.
 class ModelBoard : public PieceBoard {
 public:
     bool whiteBottom = true;
@@ -52,9 +71,6 @@ public:
     // Square id of a letter and digit; 0 when no square has that name.
     int squareOf(char letter, char digit) const;
 };
-
-// The start position as drawn with white (true) or black at the bottom.
-CodeMatrix startMatrix(bool whiteBottom);
 
 // Sets the board up in the start position for that orientation and returns a
 // new start matrix the caller may change.
@@ -85,9 +101,3 @@ struct ClockReading {
 // The first `count` comments, read in one pass from the start of the text to
 // the count-th comment (or the end, when there are fewer).
 std::vector<ClockReading> readClocks(const QString& pgn, size_t count);
-
-namespace records {
-// A card's position before resolution: the FEN's first field as drawn. A bad
-// field leaves squares empty; nothing is read out of bounds.
-CodeMatrix placementToCodes(const QString& fen, bool whiteBottom);
-}

@@ -8,29 +8,9 @@
 
 namespace {
 
-constexpr char WhiteFiles[] = "abcdefgh";
-constexpr char BlackFiles[] = "hgfedcba";
-
 constexpr bool isPieceLetter(char ch)
 {
     return ch == 'K' || ch == 'Q' || ch == 'R' || ch == 'B' || ch == 'N';
-}
-
-// The code of a SAN piece letter (or 'P' for a pawn) for the side to move; 0
-// for any other letter.
-int codeOfLetter(char letter, bool white)
-{
-    int black = 0;
-    switch (letter) {
-    case 'P': black = 1; break;
-    case 'R': black = 2; break;
-    case 'N': black = 3; break;
-    case 'B': black = 4; break;
-    case 'Q': black = 5; break;
-    case 'K': black = 6; break;
-    default: return 0;
-    }
-    return white ? black + 6 : black;
 }
 
 int rowOf(int id) { return squareRow(id); }
@@ -38,17 +18,6 @@ int columnOf(int id) { return squareColumn(id); }
 
 void setCode(CodeMatrix& codes, int id, int code) { codes[rowOf(id) - 1][columnOf(id) - 1] = code; }
 int codeAt(const CodeMatrix& codes, int id) { return codes[rowOf(id) - 1][columnOf(id) - 1]; }
-
-std::shared_ptr<Piece> newPieceFor(int code, bool whiteBottom, int id)
-{
-    std::shared_ptr<Piece> piece = newPiece(code);
-    piece->id = id;
-    piece->own = isWhiteCode(code) == whiteBottom;
-    // Black pawns move down when white is at the bottom; everything else (only
-    // pawns read it) follows the other side.
-    piece->forward = (isWhiteCode(code) == whiteBottom) ? -1 : 1;
-    return piece;
-}
 
 // What a token asks for: the mover's code, the filters on the mover's square
 // and the target; kind tells how the move is applied.
@@ -115,27 +84,6 @@ bool parseShape(std::string_view t, Shape& s)
         s = {Kind::CapturePromotion, 'P', t[0], 0, t[2], t[3], t[5]};
         return true;
     }
-    return false;
-}
-
-// Whether a piece of a FEN's position counts as unmoved: a pawn on its own
-// second rank, a king or rook on its home square that a castling right keeps.
-bool unmovedInFen(const ModelBoard& board, int id, int code, const QString& castling)
-{
-    const bool white = isWhiteCode(code);
-    const char file = board.notation[size_t(id)][0];
-    const char rank = board.notation[size_t(id)][1];
-    if (isPawnCode(code))
-        return rank == (white ? '2' : '7');
-    if (rank != (white ? '1' : '8'))
-        return false;
-    const auto right = [&](char letter) {
-        return castling.contains(white ? QChar::fromLatin1(letter) : QChar::fromLatin1(letter).toLower());
-    };
-    if (isKingCode(code))
-        return file == 'e' && (right('K') || right('Q'));
-    if (isRookCode(code))
-        return (file == 'h' && right('K')) || (file == 'a' && right('Q'));
     return false;
 }
 
@@ -260,7 +208,8 @@ void Resolution::resolveToken(std::string_view token, int ply, PlyRecord& record
     const int target = m_board.squareOf(shape.targetFile, shape.targetRank);
     if (!target)
         return;
-    const int code = codeOfLetter(shape.letter, m_whiteToMove);
+    // The shape's letters are upper case (the promotion's checked above).
+    const int code = codeOfKind(shape.letter, m_whiteToMove);
     const int from = findMover(shape, code, target);
     if (from)
         applyMove(shape, from, target, ply, record);
@@ -291,7 +240,7 @@ void Resolution::applyMove(const Shape& shape, int from, int target, int ply, Pl
     PieceEntry mover = m_board.piece[from];
     const int f = mover.f;
     const bool promotes = shape.kind == Kind::PromotionPush || shape.kind == Kind::CapturePromotion;
-    const int newCode = promotes ? codeOfLetter(shape.promotion, isWhiteCode(f)) : f;
+    const int newCode = promotes ? codeOfKind(shape.promotion, isWhiteCode(f)) : f;
 
     record.r = rowOf(from);
     record.c = columnOf(from);
@@ -320,7 +269,7 @@ void Resolution::applyMove(const Shape& shape, int from, int target, int ply, Pl
     m_game.lastCells = {rowOf(from), columnOf(from), rowOf(target), columnOf(target)};
 
     if (promotes) {
-        std::shared_ptr<Piece> promoted = newPieceFor(newCode, m_whiteBottom, target);
+        std::shared_ptr<Piece> promoted = newPieceOn(newCode, target, m_whiteBottom);
         promoted->own = mover.piece->own;
         promoted->isNotMoved = false;
         mover = PieceEntry{newCode, promoted};
@@ -356,8 +305,8 @@ void Resolution::castle(bool shortSide, PlyRecord& record)
     const int kingTo = m_board.squareOf(shortSide ? 'g' : 'c', rank);
     const int rookFrom = m_board.squareOf(shortSide ? 'h' : 'a', rank);
     const int rookTo = m_board.squareOf(shortSide ? 'f' : 'd', rank);
-    const int kingCode = m_whiteToMove ? 12 : 6;
-    const int rookCode = m_whiteToMove ? 8 : 2;
+    const int kingCode = m_whiteToMove ? WhiteKing : BlackKing;
+    const int rookCode = m_whiteToMove ? WhiteRook : BlackRook;
     if (m_board.piece[kingFrom].f != kingCode || m_board.piece[rookFrom].f != rookCode
         || !m_board.piece[kingFrom].piece || !m_board.piece[rookFrom].piece)
         return;
@@ -402,9 +351,9 @@ void Resolution::clearMarks()
 
 } // namespace
 
-char ModelBoard::fileOf(int column) const { return (whiteBottom ? WhiteFiles : BlackFiles)[column - 1]; }
+char ModelBoard::fileOf(int column) const { return fileLetter(column, whiteBottom); }
 
-char ModelBoard::rankOf(int row) const { return char(whiteBottom ? '0' + 9 - row : '0' + row); }
+char ModelBoard::rankOf(int row) const { return rankDigit(row, whiteBottom); }
 
 int ModelBoard::rowOfRank(char digit) const
 {
@@ -427,23 +376,13 @@ int ModelBoard::squareOf(char letter, char digit) const
     return row && column ? (row - 1) * 8 + column : 0;
 }
 
-CodeMatrix startMatrix(bool whiteBottom)
-{
-    if (whiteBottom) {
-        return {{{2, 3, 4, 5, 6, 4, 3, 2}, {1, 1, 1, 1, 1, 1, 1, 1}, {}, {}, {}, {},
-                 {7, 7, 7, 7, 7, 7, 7, 7}, {8, 9, 10, 11, 12, 10, 9, 8}}};
-    }
-    return {{{8, 9, 10, 12, 11, 10, 9, 8}, {7, 7, 7, 7, 7, 7, 7, 7}, {}, {}, {}, {},
-             {1, 1, 1, 1, 1, 1, 1, 1}, {2, 3, 4, 6, 5, 4, 3, 2}}};
-}
-
 CodeMatrix createModelBoard(ModelBoard& board, bool whiteBottom)
 {
     resetModelBoard(board, whiteBottom);
     const CodeMatrix codes = startMatrix(whiteBottom);
     for (int id = 1; id <= 64; ++id) {
         const int code = codeAt(codes, id);
-        board.piece[size_t(id)] = code ? PieceEntry{code, newPieceFor(code, whiteBottom, id)} : PieceEntry{};
+        board.piece[size_t(id)] = code ? PieceEntry{code, newPieceOn(code, id, whiteBottom)} : PieceEntry{};
     }
     return codes;
 }
@@ -454,7 +393,7 @@ CodeMatrix createModelBoard(ModelBoard& board, bool whiteBottom, const QString& 
     if (fields.isEmpty())
         return createModelBoard(board, whiteBottom);
     resetModelBoard(board, whiteBottom);
-    const CodeMatrix codes = records::placementToCodes(fields[0], whiteBottom);
+    const CodeMatrix codes = placementToCodes(fields[0], whiteBottom, Unreached::Empty);
     const QString castling = fields.value(2);
     for (int id = 1; id <= 64; ++id) {
         const int code = codeAt(codes, id);
@@ -462,8 +401,9 @@ CodeMatrix createModelBoard(ModelBoard& board, bool whiteBottom, const QString& 
             board.piece[size_t(id)] = PieceEntry{};
             continue;
         }
-        std::shared_ptr<Piece> piece = newPieceFor(code, whiteBottom, id);
-        piece->isNotMoved = unmovedInFen(board, id, code, castling);
+        std::shared_ptr<Piece> piece = newPieceOn(code, id, whiteBottom);
+        const auto& [file, rank] = board.notation[size_t(id)];
+        piece->isNotMoved = unmovedInFen(code, file, rank, castling);
         board.piece[size_t(id)] = PieceEntry{code, piece};
     }
     // The en passant square names the square a pawn passed: that pawn stands
@@ -473,7 +413,7 @@ CodeMatrix createModelBoard(ModelBoard& board, bool whiteBottom, const QString& 
         const char file = passed[0].toLatin1();
         const char rank = passed[1].toLatin1();
         const char pawnRank = rank == '3' ? '4' : rank == '6' ? '5' : 0;
-        const int pawnCode = rank == '3' ? 7 : 1;
+        const int pawnCode = rank == '3' ? WhitePawn : BlackPawn;
         const int sq = pawnRank ? board.squareOf(file, pawnRank) : 0;
         if (sq && board.piece[size_t(sq)].f == pawnCode && board.piece[size_t(sq)].piece)
             board.piece[size_t(sq)].piece->isReadyToTaking = true;
@@ -496,20 +436,14 @@ QString plyMoveText(const PlyRecord& ply, bool whiteBottom)
     const auto inRange = [](int v) { return v >= 1 && v <= 8; };
     if (!inRange(*ply.r) || !inRange(*ply.c) || !inRange(*ply.rr) || !inRange(*ply.cc))
         return QString();
-    const char* files = whiteBottom ? WhiteFiles : BlackFiles;
     const auto square = [&](int row, int column) {
-        return QString(QChar(files[column - 1])) + QChar(whiteBottom ? '0' + 9 - row : '0' + row);
+        return QString(QChar(fileLetter(column, whiteBottom))) + QChar(rankDigit(row, whiteBottom));
     };
     QString text = square(*ply.r, *ply.c) + square(*ply.rr, *ply.cc);
-    if (ply.n) {
-        switch (*ply.n) {
-        case 3: case 9: text += QLatin1Char('n'); break;
-        case 2: case 8: text += QLatin1Char('r'); break;
-        case 4: case 10: text += QLatin1Char('b'); break;
-        case 5: case 11: text += QLatin1Char('q'); break;
-        default: break;
-        }
-    }
+    // A promotion adds the new piece's kind in lower case.
+    const QChar kind = QChar::fromLatin1(ply.n ? letterOfCode(*ply.n) : '\0').toLower();
+    if (QLatin1String("nrbq").contains(kind))
+        text += kind;
     return text;
 }
 
@@ -566,37 +500,3 @@ std::vector<ClockReading> readClocks(const QString& pgn, size_t count)
     }
     return readings;
 }
-
-namespace records {
-
-CodeMatrix placementToCodes(const QString& fen, bool whiteBottom)
-{
-    static const QString Letters = QStringLiteral("prnbqkPRNBQK");
-    CodeMatrix codes{};
-    const QString placement = fen.section(QLatin1Char(' '), 0, 0);
-    int row = 0, column = 0;
-    for (QChar ch : placement) {
-        if (ch == QLatin1Char('/')) {
-            ++row;
-            column = 0;
-        } else if (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) {
-            column += ch.unicode() - '0';
-        } else {
-            const qsizetype code = Letters.indexOf(ch);
-            if (code >= 0 && row < 8 && column < 8)
-                codes[size_t(row)][size_t(column)] = int(code) + 1;
-            ++column;
-        }
-        if (row >= 8)
-            break;
-    }
-    if (whiteBottom)
-        return codes;
-    CodeMatrix turned{};
-    for (size_t i = 0; i < 8; ++i)
-        for (size_t j = 0; j < 8; ++j)
-            turned[i][j] = codes[7 - i][7 - j];
-    return turned;
-}
-
-} // namespace records
