@@ -38,7 +38,7 @@ void BoardScreen::create(display::Group* view, const QJsonObject&)
     m_view = view;
     console(QStringLiteral("BOARD"));
     const RequestRow& row = requestRow(RequestId::StreamGameStart);
-    removeDownloads(row.target);
+    deleteDownloadFiles({row.target});
     m_headers = headerRecord(row.headers, bearer);
     m_url = requestUrl(ServerBaseUrl, RequestId::StreamGameStart, {{QStringLiteral("gameId"), numGame}}).value_or(QString());
     if (m_url.isEmpty())

@@ -11,7 +11,6 @@
 #include "game.h"
 #include "gameBar.h"
 #include "globals.h"
-#include "storage.h"
 
 #include <QDir>
 #include <cmath>
@@ -100,12 +99,7 @@ void MenuScreen::create(display::Group* view, const QJsonObject&)
     if (m_thinkingOverlay)
         m_thinkingOverlay->setVisible(false);
 
-    const QString docs = storage::documentsDir();
-    storage::removeFile(storage::pathFor(QStringLiteral("export.txt")));
-    storage::removeFile(storage::pathFor(QStringLiteral("lichess.txt")));
-    for (const QString& name : storage::list(docs))
-        if (name.startsWith(QLatin1String(http::PartialPrefix)))
-            storage::removeFile(storage::pathFor(name));
+    deleteDownloadFiles({requestRow(RequestId::GameExport).target, requestRow(RequestId::StreamGame).target});
 
     openStream();
     gamebar::keepAwake(true);

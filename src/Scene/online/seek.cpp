@@ -38,7 +38,7 @@ void SeekScreen::create(display::Group* view, const QJsonObject&)
     m_lastAccountMs = AccountDecoded.isObject() ? 0 : -AccountRefreshMs;
     buildControls(view);
     // Before a Replay visit opens its stream, so that its partial file stays.
-    removeDownloads(requestRow(RequestId::StreamEvent).target);
+    deleteDownloadFiles({requestRow(RequestId::StreamEvent).target});
     if (Replay) {
         Replay = false;
         showButtons(false, false);

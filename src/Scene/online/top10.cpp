@@ -45,7 +45,7 @@ display::Text* rowText(display::Group* row, const QString& text, double x, doubl
 void Top10Screen::create(display::Group* view, const QJsonObject&)
 {
     const RequestRow& req = requestRow(RequestId::PlayerList);
-    deleteDownloadFiles(req.target);
+    deleteDownloadFiles({req.target});
     m_headers = headerRecord(req.headers, bearer);
 
     titlebar::newBackButton(view, [this] { back(); });

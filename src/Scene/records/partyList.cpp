@@ -29,20 +29,11 @@ const QString AllSpeeds = QStringLiteral("bullet,blitz,rapid,classical");
 
 double cell() { return config::squareUnit(); }
 
-// The export's file and every partial download file of the documents directory.
-void deleteOldDownloads()
-{
-    storage::removeFile(storage::pathFor(GamesFile));
-    for (const QString& name : storage::list(storage::documentsDir()))
-        if (name.startsWith(QLatin1String(http::PartialPrefix)))
-            storage::removeFile(storage::pathFor(name));
-}
-
 } // namespace
 
 void PartyListScreen::create(display::Group* view, const QJsonObject& params)
 {
-    deleteOldDownloads();
+    deleteDownloadFiles({GamesFile});
     m_owner = gamerName;
     m_perfTypes = AllSpeeds;
     m_max = OwnMax;
