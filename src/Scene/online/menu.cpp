@@ -36,11 +36,9 @@ struct OnlineBoard : BoardView {
 
 constexpr double RowTextAlpha = 0.8;
 constexpr double RatingGap = 3;       // content units under the name
-constexpr double ChangeGap = 5;       // content units right of the rating
 constexpr double ClockWidth = 2.0;    // in squares
 constexpr double ClockHeight = 0.7;
 constexpr double ClockOffset = 3.0;
-constexpr double RowOffset = 4.5;
 constexpr double BannerWidth = 7.0;
 constexpr double YourMoveWidth = 4.0;
 constexpr double DrawIconSide = 0.5;

@@ -82,7 +82,7 @@ private:
     void onFrame(double timeMs);
     void pollGameStream();
     void applyLine(const QString& line);
-    void applyState(const QJsonObject& s, bool fromFull);
+    void applyState(const QJsonObject& s);
     void syncBoard(const QStringList& held, bool animateLast);
     // Plays the server's list on the engine up to the first move it refuses;
     // returns the moves it holds.

@@ -34,7 +34,6 @@ constexpr double HintTextY = 5.1;
 constexpr double LayerWidth = 4.0;
 constexpr double LayerHeight = 0.8;
 constexpr double DotInset = 0.25;
-constexpr double RowOffset = 4.5;
 constexpr double GameOverGrey = 0.5;
 constexpr int YourMoveDelayMs = 1000;
 constexpr int YourMoveShowMs = 1000;

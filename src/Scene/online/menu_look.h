@@ -10,6 +10,10 @@ namespace menulook {
 
 // Rows below the screen centre, in squares.
 inline constexpr double MenuRow = 5.0;
+// The player rows and their clocks, above and below the centre, in squares.
+inline constexpr double RowOffset = 4.5;
+// A rating change stands this many content units right of its rating.
+inline constexpr double ChangeGap = 5;
 
 double unit();        // c: one eighth of the safe width
 double textSize();    // ceil(c / 3)

@@ -36,8 +36,9 @@ constexpr int VerbStart = 6;
 constexpr qint64 ErrorBodyLimit = 4096; // an error answer is short; read no more
 constexpr int ErrorTextLimit = 200;
 
-const QString LichessFile = QStringLiteral("lichess.txt");
-const QString ExportFile = QStringLiteral("export.txt");
+// The game's download targets, as the request table names them.
+const QString& streamFile() { return requestRow(RequestId::StreamGame).target; }
+const QString& exportFile() { return requestRow(RequestId::GameExport).target; }
 
 bool flag(const QJsonObject& s, const char* name) { return s.value(QLatin1String(name)).toBool(); }
 
@@ -132,7 +133,7 @@ void MenuScreen::onStreamError()
 
 void MenuScreen::applyUnreadLines()
 {
-    forLinesAfter(storage::pathFor(LichessFile), m_reader.position(), [this](const QString& line) {
+    forLinesAfter(storage::pathFor(streamFile()), m_reader.position(), [this](const QString& line) {
         if (m_state.streamDone)
             return false;
         applyLine(line);
@@ -146,7 +147,7 @@ void MenuScreen::onStreamEnded(const http::AnswerEvent& event)
     if (status >= HttpErrorStatus) {
         // The game is gone or the token refused: asking again would not help.
         QString text = QStringLiteral("HTTP %1").arg(status);
-        QFile file(storage::pathFor(LichessFile));
+        QFile file(storage::pathFor(streamFile()));
         if (file.open(QIODevice::ReadOnly)) {
             const QString raw = QString::fromUtf8(file.read(ErrorBodyLimit)).trimmed();
             const auto decoded = decodeStreamLine(raw);
@@ -168,7 +169,7 @@ void MenuScreen::onStreamEnded(const http::AnswerEvent& event)
     if (!finished()) {
         // A final state that brought nothing new ends the game all the same.
         std::optional<QJsonObject> obj;
-        forLinesAfter(storage::pathFor(LichessFile), {}, [&obj](const QString& line) {
+        forLinesAfter(storage::pathFor(streamFile()), {}, [&obj](const QString& line) {
             if (auto decoded = decodeStreamLine(line))
                 obj = std::move(decoded);
             return true;
@@ -177,7 +178,7 @@ void MenuScreen::onStreamEnded(const http::AnswerEvent& event)
             QJsonObject s = obj->contains(QStringLiteral("status")) ? *obj
                                                                      : obj->value(QStringLiteral("state")).toObject();
             if (s.contains(QStringLiteral("status")) && s.value(QStringLiteral("status")).toString() != QLatin1String("started")) {
-                applyState(s, false);
+                applyState(s);
                 if (!finished())
                     endGame(s);
             }
@@ -253,14 +254,14 @@ void MenuScreen::applyLine(const QString& line)
         m_opponentIsAi = !opponent.contains(QStringLiteral("name"));
     }
     if (obj->contains(QStringLiteral("status")))
-        applyState(*obj, false);
+        applyState(*obj);
     else if (obj->value(QStringLiteral("state")).isObject())
-        applyState(obj->value(QStringLiteral("state")).toObject(), true);
+        applyState(obj->value(QStringLiteral("state")).toObject());
     else if (obj->value(QStringLiteral("type")).toString() == QLatin1String("chatLine"))
         applyChatLine(*obj);
 }
 
-void MenuScreen::applyState(const QJsonObject& s, bool)
+void MenuScreen::applyState(const QJsonObject& s)
 {
     if (!s.contains(QStringLiteral("status")) || finished())
         return;
@@ -545,7 +546,7 @@ void MenuScreen::sendExport()
     if (url.isEmpty())
         return;
     Alive alive = m_life;
-    http::downloadToFile(url, m_headers, ExportFile, MaxExportBytes, [this, alive](const http::AnswerEvent& e) {
+    http::downloadToFile(url, m_headers, exportFile(), MaxExportBytes, [this, alive](const http::AnswerEvent& e) {
         if (!alive.expired())
             readExport(e);
     });
@@ -564,9 +565,9 @@ void MenuScreen::readExport(const http::AnswerEvent& event)
         if (!change || !rating)
             return;
         change->setText(value);
-        change->setX(rating->x() + rating->width() + 5);
+        change->setX(rating->x() + rating->width() + ChangeGap);
     };
-    storage::readLines(storage::pathFor(ExportFile), [&](const QString& line) {
+    storage::readLines(storage::pathFor(exportFile()), [&](const QString& line) {
         if (line.contains(QLatin1String("WhiteRatingDiff")))
             place(youWhite ? m_bottomChange : m_topChange, youWhite ? m_bottomRating : m_topRating,
                   menurules::ratingDiffValue(line));
