@@ -33,7 +33,7 @@ void chooseGame(int mode, const QString& target)
 
 void OfflineChoiceScreen::create(display::Group* view, const QJsonObject&)
 {
-    const double c = gamebar::unit();
+    const double c = config::squareUnit();
     const double x = config::CenterX;
     auto at = [c](double squares) { return config::CenterY + squares * c; };
 

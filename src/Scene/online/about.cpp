@@ -27,7 +27,7 @@ struct AboutRow {
 
 void AboutScreen::create(display::Group* view, const QJsonObject&)
 {
-    const double c = titlebar::unit(), h = config::safeHeight() / RowsPerScreen;
+    const double c = config::squareUnit(), h = config::safeHeight() / RowsPerScreen;
     display::Text* title = titlebar::newTitle(view, runText(QStringLiteral("About")));
     titlebar::newBackButton(view, [] { scenes::gotoScreen(QStringLiteral("seek"), scenes::slideRight()); });
 

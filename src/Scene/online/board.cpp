@@ -146,7 +146,7 @@ void BoardScreen::showStreamEnd()
     m_reader.setStopped(true);
     QFile file(storage::pathFor(requestRow(RequestId::StreamGameStart).target));
     const QByteArray body = file.open(QIODevice::ReadOnly) ? file.read(MaxReadBytes) : QByteArray();
-    const double c = startbar::unit();
+    const double c = config::squareUnit();
     startbar::newScreenText(m_view, endText(body), config::CenterX, config::CenterY, config::safeWidth() - c);
     startbar::newBrownButton(m_view, runText(QStringLiteral("Main screen")), config::CenterX,
                              startbar::belowCentre(ButtonBelow), ButtonWidth,

@@ -155,7 +155,7 @@ void MenuScreen::onSystemEvent(const QJsonObject& event)
 
 void MenuScreen::buildRows()
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     const double y0 = config::CenterY;
     const double left = config::safeX() + c / 2;
     const display::Color nameColour{1, 1, 1, RowTextAlpha};
@@ -188,7 +188,7 @@ void MenuScreen::buildRows()
 
 void MenuScreen::buildBanners()
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     const double xs = safeCentreX();
     const double y0 = config::CenterY;
     m_endBanner = newBanner(m_view, xs, y0, BannerWidth * c, c, runText(QStringLiteral("Game aborted")));
@@ -207,7 +207,7 @@ void MenuScreen::buildBanners()
 
 void MenuScreen::buildClocks()
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     const double x = config::CenterX + ClockOffset * c;
     const QString text = timerText(initClock);
     auto clock = [&](double y, QPointer<display::Rect>& box, QPointer<display::Text>& label) {
@@ -221,7 +221,7 @@ void MenuScreen::buildClocks()
 
 void MenuScreen::makeBoard()
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     BoardOptions o;
     o.white = youWhite;
     o.width = c;

@@ -78,7 +78,7 @@ void setShown(widgets::Button* b, bool shown)
 
 void MenuScreen::buildOverlays()
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     const double xs = safeCentreX();
     const double y0 = config::CenterY;
     Alive alive = m_life;
@@ -132,7 +132,7 @@ void MenuScreen::buildOverlays()
 
 void MenuScreen::buildControls()
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     const double x0 = config::CenterX;
     const double y0 = config::CenterY;
     const double ts = textSize();
@@ -436,7 +436,7 @@ void MenuScreen::showHint(const QString& move)
     m_hintText->setText(move);
     if (m_arrow)
         m_arrow->removeSelf();
-    m_arrow = drawBestMoveArrow(m_hintGroup, move, youWhite, unit(), config::CenterX, config::CenterY);
+    m_arrow = drawBestMoveArrow(m_hintGroup, move, youWhite, config::squareUnit(), config::CenterX, config::CenterY);
     m_hintGroup->setVisible(true);
     m_hintGroup->toFront();
 }

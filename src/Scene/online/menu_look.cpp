@@ -22,8 +22,7 @@ constexpr double WaitingTextAlpha = 0.5;
 
 } // namespace
 
-double unit() { return config::safeWidth() / 8.0; }
-double textSize() { return std::ceil(unit() / 3.0); }
+double textSize() { return config::labelTextSize(); }
 double safeCentreX() { return config::safeX() + config::safeWidth() / 2; }
 qint64 nowSeconds() { return qint64(std::floor(timers::nowMs() / 1000)); }
 

@@ -27,7 +27,7 @@ constexpr int DeleteAccountOk = 2;      // the alert's second button
 
 QRectF webViewRect()
 {
-    const double c = startbar::unit();
+    const double c = config::squareUnit();
     const double h = config::safeHeight() - ViewHeightLess * c;
     const double centreY = config::CenterY - ViewAboveCentre * c;
     return QRectF(config::CenterX - config::safeWidth() / 2, centreY - h / 2, config::safeWidth(), h);
@@ -57,7 +57,7 @@ void OauthScreen::create(display::Group* view, const QJsonObject&)
     m_verifier = oauth::newCodeVerifier();
     m_state = oauth::newState();
 
-    const double c = startbar::unit();
+    const double c = config::squareUnit();
     display::Text* title = startbar::newScreenText(view, runText(authorizationTitleKey()), config::CenterX,
                                                    config::safeY() + TitleBelowTop * c);
     title->setColor({1, 1, 1, TitleAlpha});

@@ -61,7 +61,7 @@ void SeekScreen::buildControls(display::Group* view)
     m_gear = newGear(view);
     m_gear->setVisible(false);
     buildColumn(view);
-    const double c = startbar::unit();
+    const double c = config::squareUnit();
     m_status = startbar::newScreenText(view, runText(QStringLiteral("Search for an opponent...")), config::CenterX,
                                        StatusCentreFactor * config::CenterY, config::safeWidth());
     m_status->setVisible(false);
@@ -73,7 +73,7 @@ void SeekScreen::buildControls(display::Group* view)
 
 widgets::Button* SeekScreen::newGear(display::Group* view)
 {
-    const double c = startbar::unit();
+    const double c = config::squareUnit();
     widgets::ButtonOptions gear;
     gear.label = Gear;
     gear.x = config::CenterX + GearRight * c;
@@ -92,7 +92,7 @@ widgets::Button* SeekScreen::newGear(display::Group* view)
 
 void SeekScreen::buildColumn(display::Group* view)
 {
-    const double c = startbar::unit();
+    const double c = config::squareUnit();
     const double top = ColumnCentreFactor * config::CenterY - ColumnTopSquares * c;
     struct Entry {
         const char* label;

@@ -49,7 +49,7 @@ void shareApp()
 
 void SettingsScreen::create(display::Group* view, const QJsonObject&)
 {
-    m_c = titlebar::unit();
+    m_c = config::squareUnit();
     m_step = config::safeHeight() / RowsPerScreen;
     titlebar::newBackButton(view, [] { scenes::gotoScreen(QStringLiteral("seek"), scenes::slideRight()); });
     titlebar::newTitle(view, runText(QStringLiteral("Settings")));

@@ -33,7 +33,7 @@ display::Text* leftText(display::Group* parent, const QString& text, double x, d
 
 } // namespace
 
-double belowCentre(double squares) { return config::CenterY + squares * unit(); }
+double belowCentre(double squares) { return config::CenterY + squares * config::squareUnit(); }
 
 widgets::Button* newBrownButton(display::Group* parent, const QString& label, double x, double y,
                                 double widthSquares, std::function<void()> onRelease)
@@ -42,8 +42,8 @@ widgets::Button* newBrownButton(display::Group* parent, const QString& label, do
     o.label = label;
     o.x = x;
     o.y = y;
-    o.width = widthSquares * unit();
-    o.height = BrownHeight * unit();
+    o.width = widthSquares * config::squareUnit();
+    o.height = BrownHeight * config::squareUnit();
     o.shape = widgets::ButtonOptions::Shape::RoundedRect;
     o.cornerRadius = BrownRadius;
     o.fillDefault = rgb(whiteColor());
@@ -58,7 +58,7 @@ widgets::Button* newBrownButton(display::Group* parent, const QString& label, do
 
 widgets::Button* newVersionBar(display::Group* parent)
 {
-    const double size = std::ceil(unit() / 4.0);
+    const double size = std::ceil(config::squareUnit() / 4.0);
     widgets::ButtonOptions o;
     o.label = AppInfo;
     o.x = config::CenterX;
@@ -84,7 +84,7 @@ display::Text* newScreenText(display::Group* parent, const QString& text, double
 
 AccountBlock newAccountBlock(display::Group* parent, const QString& name, const QString& rating)
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     const double left = config::safeX() + BlockLeft * c;
     const double nameY = config::safeY() + NameRow * c;
     const double ratingY = config::safeY() + RatingRow * c;

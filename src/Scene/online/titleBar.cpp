@@ -11,17 +11,16 @@ constexpr double PressedGrey = 0.5;
 constexpr double LabelAlpha = 0.8;
 } // namespace
 
-double unit() { return config::squareUnit(); }
 
 QRectF body()
 {
-    const double top = config::safeY() + unit();
+    const double top = config::safeY() + config::squareUnit();
     return QRectF(config::safeX(), top, config::safeWidth(), config::safeY() + config::safeHeight() - top);
 }
 
 widgets::Button* newCellButton(display::Group* parent, const QString& label, double x, std::function<void()> onRelease)
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     widgets::ButtonOptions o;
     o.label = label;
     o.x = x;
@@ -40,12 +39,12 @@ widgets::Button* newCellButton(display::Group* parent, const QString& label, dou
 
 widgets::Button* newBackButton(display::Group* parent, std::function<void()> onBack)
 {
-    return newCellButton(parent, QStringLiteral("←"), config::safeX() + unit() / 2, std::move(onBack));
+    return newCellButton(parent, QStringLiteral("←"), config::safeX() + config::squareUnit() / 2, std::move(onBack));
 }
 
 display::Text* newTitle(display::Group* parent, const QString& text)
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     display::Text* t = display::newText(parent, text, config::safeX() + config::safeWidth() / 2,
                                         config::safeY() + c / 2, display::SystemFont, std::ceil(c / 3));
     const Rgb title = whiteColor();

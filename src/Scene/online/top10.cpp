@@ -51,7 +51,7 @@ void Top10Screen::create(display::Group* view, const QJsonObject&)
     titlebar::newBackButton(view, [this] { back(); });
     titlebar::newTitle(view, runText(QStringLiteral("Top 10")));
     m_status = display::newText(view, runText(QStringLiteral("Loading...")), config::CenterX, config::CenterY,
-                                display::SystemFont, std::ceil(titlebar::unit() / 3));
+                                display::SystemFont, config::labelTextSize());
     m_status->setColor(display::grey(StatusGrey));
 
     const QRectF body = titlebar::body();
@@ -121,7 +121,7 @@ void Top10Screen::readAnswer()
 
 void Top10Screen::showTable()
 {
-    const double c = titlebar::unit();
+    const double c = config::squareUnit();
     for (const TopPlayerEntry& e : m_entries) {
         widgets::RowOptions row;
         row.height = c;

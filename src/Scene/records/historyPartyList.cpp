@@ -90,7 +90,7 @@ void CollectionListScreen::create(display::Group* view, const QJsonObject& param
         scenes::hideOverlay(scenes::slideRight());
     });
 
-    const double c = libraryframe::cell();
+    const double c = config::squareUnit();
     const double top = config::safeY() + c;
     widgets::TableOptions o;
     o.x = config::safeX() + config::safeWidth() / 2;
@@ -150,7 +150,7 @@ void CollectionListScreen::showRecords(std::vector<GameRecord> records)
     }
     std::vector<widgets::RowOptions> rows(records.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        rows[i].height = RowCells * libraryframe::cell();
+        rows[i].height = RowCells * config::squareUnit();
         rows[i].rowColorDefault = display::grey(i % 2 == 0 ? 0.1 : 0.05);
         rows[i].rowColorOver = rows[i].rowColorDefault;
     }

@@ -27,8 +27,6 @@ constexpr qint64 MaxGamesBytes = 8 * 1024 * 1024;
 constexpr double RowCells = 9;
 const QString AllSpeeds = QStringLiteral("bullet,blitz,rapid,classical");
 
-double cell() { return config::squareUnit(); }
-
 } // namespace
 
 void PartyListScreen::create(display::Group* view, const QJsonObject& params)
@@ -50,7 +48,7 @@ void PartyListScreen::create(display::Group* view, const QJsonObject& params)
     inputs.ownerName = m_owner;
     m_host = std::make_unique<CardHost>(CardVariant::Server, inputs);
 
-    const double c = cell();
+    const double c = config::squareUnit();
     libraryframe::newBackdrop(view);
     m_title = libraryframe::newTitle(view, QString());
     m_status = libraryframe::newStatus(view, QString());
@@ -181,7 +179,7 @@ void PartyListScreen::fill(std::vector<GameRecord> records)
     m_host->setRecords(std::move(records));
     m_host->resolveRecordsWithoutLastFen();
     m_list->deleteAllRows();
-    const double c = cell();
+    const double c = config::squareUnit();
     for (int i = 1; i <= m_host->count(); ++i) {
         widgets::RowOptions row;
         row.height = RowCells * c;
