@@ -14,17 +14,9 @@ constexpr double CornerRadius = 6;
 const display::Color LabelColor{1, 1, 1, 1};
 const display::Color LabelOverColor{0.75, 0.75, 0.75, 1};
 
-display::Color buttonFill()
-{
-    const Rgb c = whiteColor();
-    return {c.r, c.g, c.b, 1};
-}
+display::Color buttonFill() { return colorOf(whiteColor()); }
 
-display::Color buttonFillOver()
-{
-    const Rgb c = whiteSelectGreenColor();
-    return {c.r, c.g, c.b, 1};
-}
+display::Color buttonFillOver() { return colorOf(whiteSelectGreenColor()); }
 
 widgets::ButtonOptions buttonLook(const QString& text, double x, double y, double w, double h)
 {

@@ -39,8 +39,7 @@ void OfflineChoiceScreen::create(display::Group* view, const QJsonObject&)
 
     display::Text* title = display::newText(view, runText(QStringLiteral("Offline")), x, at(TitleAt),
                                             display::SystemFontBold, std::ceil(gamebar::textSize() * TitleScale));
-    const Rgb brown = whiteColor();
-    title->setColor({brown.r, brown.g, brown.b, 1});
+    title->setColor(colorOf(whiteColor()));
 
     const double w = ButtonWidth * c;
     const double h = ButtonHeight * c;

@@ -50,7 +50,7 @@ void AboutScreen::create(display::Group* view, const QJsonObject&)
         o.width = o.height = c;
         o.shape = widgets::ButtonOptions::Shape::Rect;
         o.fillDefault = o.fillOver = {0, 0, 0, 1};
-        o.labelDefault = {light.r, light.g, light.b, 1};
+        o.labelDefault = colorOf(light);
         o.labelOver = display::grey(PressedGrey);
         o.fontSize = std::ceil(row.labelSize * c);
         o.onRelease = row.action;

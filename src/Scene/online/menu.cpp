@@ -159,8 +159,7 @@ void MenuScreen::buildRows()
     const double y0 = config::CenterY;
     const double left = config::safeX() + c / 2;
     const display::Color nameColour{1, 1, 1, RowTextAlpha};
-    const Rgb dark = whiteColor();
-    const display::Color ratingColour{dark.r, dark.g, dark.b, 1};
+    const display::Color ratingColour = colorOf(whiteColor());
     const double ts = textSize();
 
     const bool casual = HumanMode == 0 && !AiGame;

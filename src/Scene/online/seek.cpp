@@ -24,7 +24,6 @@ constexpr double GearPressedGrey = 0.7;
 constexpr double AiLabelDivisor = 3.2;
 const QString Gear = QStringLiteral("\u2699\uFE0E");
 
-display::Color light() { return {blackColor().r, blackColor().g, blackColor().b, 1}; }
 
 } // namespace
 
@@ -84,7 +83,7 @@ widgets::Button* SeekScreen::newGear(display::Group* view)
     gear.fillDefault = {0, 0, 0, 1};
     gear.fillOver = {0, 0, 0, 1};
     gear.fontSize = std::ceil(GearLabelSquares * c);
-    gear.labelDefault = light();
+    gear.labelDefault = colorOf(blackColor());
     gear.labelOver = display::grey(GearPressedGrey);
     gear.onRelease = [this] { leaveFor(QStringLiteral("settings"), scenes::slideLeft()); };
     return widgets::newButton(view, gear);

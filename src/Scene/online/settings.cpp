@@ -19,7 +19,6 @@ constexpr double SegmentHeight = 40;
 constexpr double LanguageButtonWidth = 132, LanguageButtonHeight = 40;
 constexpr double PressedGrey = 0.5;
 
-display::Color rgb(const Rgb& c) { return {c.r, c.g, c.b, 1}; }
 
 QJsonValue storedValue(Slot slot)
 {
@@ -81,7 +80,7 @@ void SettingsScreen::buildTopRows()
     auto heading = [&](const QString& key, int row) {
         display::Text* t = display::newText(content, runText(key), config::safeWidth() / 2, 0,
                                             display::SystemFont, labelSize);
-        t->setColor(rgb(whiteColor()));
+        t->setColor(colorOf(whiteColor()));
         m_placed.push_back({row, t, nullptr});
     };
 
@@ -91,7 +90,7 @@ void SettingsScreen::buildTopRows()
     lang.width = LanguageButtonWidth;
     lang.height = LanguageButtonHeight;
     lang.shape = widgets::ButtonOptions::Shape::Rect;
-    lang.fillDefault = rgb(roseColor());
+    lang.fillDefault = colorOf(roseColor());
     lang.fillOver = display::grey(PressedGrey);
     lang.labelDefault = {0, 0, 0, 1};
     lang.labelOver = {1, 1, 1, 1};

@@ -21,7 +21,6 @@ constexpr double NameRow = 1.0;    // in c, below the safe area's top
 constexpr double RatingRow = 1.5;
 constexpr double ValueGap = 10;    // content units
 
-display::Color rgb(const Rgb& c, double a = 1) { return {c.r, c.g, c.b, a}; }
 
 display::Text* leftText(display::Group* parent, const QString& text, double x, double y)
 {
@@ -46,9 +45,9 @@ widgets::Button* newBrownButton(display::Group* parent, const QString& label, do
     o.height = BrownHeight * config::squareUnit();
     o.shape = widgets::ButtonOptions::Shape::RoundedRect;
     o.cornerRadius = BrownRadius;
-    o.fillDefault = rgb(whiteColor());
-    o.fillOver = rgb(whiteColor(), PressedAlpha);
-    o.labelDefault = rgb(blackColor());
+    o.fillDefault = colorOf(whiteColor());
+    o.fillOver = colorOf(whiteColor(), PressedAlpha);
+    o.labelDefault = colorOf(blackColor());
     o.labelOver = display::grey(PressedLabelGrey);
     o.emboss = true;
     o.fontSize = textSize();
@@ -95,7 +94,7 @@ AccountBlock newAccountBlock(display::Group* parent, const QString& name, const 
     block.name = leftText(parent, name, valueX, nameY);
     block.name->setColor({1, 1, 1, 1});
     block.rating = leftText(parent, rating, valueX, ratingY);
-    block.rating->setColor(rgb(whiteColor()));
+    block.rating->setColor(colorOf(whiteColor()));
     block.nameLabel = nameLabel;
     block.ratingLabel = ratingLabel;
     return block;

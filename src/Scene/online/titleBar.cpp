@@ -47,8 +47,7 @@ display::Text* newTitle(display::Group* parent, const QString& text)
     const double c = config::squareUnit();
     display::Text* t = display::newText(parent, text, config::safeX() + config::safeWidth() / 2,
                                         config::safeY() + c / 2, display::SystemFont, std::ceil(c / 3));
-    const Rgb title = whiteColor();
-    t->setColor({title.r, title.g, title.b, 1});
+    t->setColor(colorOf(whiteColor()));
     return t;
 }
 

@@ -28,8 +28,7 @@ display::Text* newTitle(display::Group* view, const QString& text)
 {
     display::Text* t = display::newText(view, text, config::CenterX, config::safeY() + config::squareUnit() / 2,
                                         display::SystemFont, textSize());
-    const Rgb brown = whiteColor();
-    t->setColor({brown.r, brown.g, brown.b, 1});
+    t->setColor(colorOf(whiteColor()));
     return t;
 }
 
