@@ -133,7 +133,6 @@ void MenuScreen::destroy()
     // the screen gone. The stream closes: left open it would keep the user
     // present on the server.
     closeStream();
-    m_life.reset();
     AccountDecoded = QJsonValue();
     gamebar::keepAwake(false);
 }
@@ -228,13 +227,7 @@ void MenuScreen::makeBoard()
     o.marginY = config::CenterY - RowOffset * c;
     o.fonts = {display::SystemFont, display::SystemFontBold, gamebar::MonoFont};
     o.fen = m_initialFen;
-    Alive alive = m_life;
-    auto* board = new OnlineBoard(
-        [this, alive](const BoardStatus& s) {
-            if (!alive.expired())
-                onBoardMove(s.move);
-        },
-        o);
+    auto* board = new OnlineBoard(guard([this](const BoardStatus& s) { onBoardMove(s.move); }), o);
     board->build(m_view);
     board->player.currentTime = userToMove(0);
     m_board = board;

@@ -82,17 +82,9 @@ void MenuScreen::openStream()
         endWithError(QStringLiteral("Bad game id"));
         return;
     }
-    Alive alive = m_life;
-    m_stream = sendResent(
-        RequestId::StreamGame, url, m_headers, {},
-        [this, alive](const http::AnswerEvent& e) {
-            if (!alive.expired())
-                onGameStream(e);
-        },
-        [this, alive](const QString&) {
-            if (!alive.expired())
-                onStreamError();
-        });
+    m_stream = sendResent(RequestId::StreamGame, url, m_headers, {},
+                          guard([this](const http::AnswerEvent& e) { onGameStream(e); }),
+                          guard([this](const QString&) { onStreamError(); }));
 }
 
 void MenuScreen::closeStream()
@@ -199,14 +191,11 @@ void MenuScreen::reopenAfterCleanEnd()
     ++m_cleanEnds;
     const int delay = m_cleanEnds <= 1 ? 0 : resendDelayMs(m_cleanEnds - 1);
     timers::cancel(m_reopenTimer);
-    Alive alive = m_life;
-    m_reopenTimer = timers::performWithDelay(delay, [this, alive] {
-        if (alive.expired())
-            return;
+    m_reopenTimer = timers::performWithDelay(delay, guard([this] {
         m_reopenTimer = 0;
         if (!m_suspended && !finished())
             openStream();
-    });
+    }));
 }
 
 void MenuScreen::onFrame(double timeMs)
@@ -459,9 +448,8 @@ void MenuScreen::showBanner(display::Group* banner, const QString& text, int hid
     banner->setVisible(true);
     banner->toFront();
     QPointer<display::Group> target = banner;
-    Alive alive = m_life;
-    m_timers.append(timers::performWithDelay(hideAfterMs, [target, alive, fade] {
-        if (alive.expired() || !target)
+    m_timers.append(timers::performWithDelay(hideAfterMs, guard([target, fade] {
+        if (!target)
             return;
         if (!fade) {
             target->setVisible(false);
@@ -475,7 +463,7 @@ void MenuScreen::showBanner(display::Group* banner, const QString& text, int hid
                 target->setVisible(false);
         };
         transition::to(target, p);
-    }));
+    })));
 }
 
 // --- Clocks.
@@ -545,11 +533,8 @@ void MenuScreen::sendExport()
     const QString url = requestUrlFor(RequestId::GameExport);
     if (url.isEmpty())
         return;
-    Alive alive = m_life;
-    http::downloadToFile(url, m_headers, exportFile(), MaxExportBytes, [this, alive](const http::AnswerEvent& e) {
-        if (!alive.expired())
-            readExport(e);
-    });
+    http::downloadToFile(url, m_headers, exportFile(), MaxExportBytes,
+                         guard([this](const http::AnswerEvent& e) { readExport(e); }));
 }
 
 void MenuScreen::readExport(const http::AnswerEvent& event)

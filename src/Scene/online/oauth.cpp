@@ -53,7 +53,6 @@ OauthScreen::~OauthScreen() = default;
 void OauthScreen::create(display::Group* view, const QJsonObject&)
 {
     console(QStringLiteral("CHECK"));
-    m_alive = std::make_shared<bool>(true);
     m_verifier = oauth::newCodeVerifier();
     m_state = oauth::newState();
 
@@ -148,14 +147,16 @@ void OauthScreen::askDeleteAccount()
     // The web view lies over the scene, where the alert is drawn.
     const bool webShown = m_web && m_web->isVisible();
     showWebView(false);
-    std::weak_ptr<bool> alive = m_alive;
     native::showAlert(runText(QStringLiteral("Delete Account")), runText(deleteAccountNoticeKey()),
                       {runText(QStringLiteral("Cancel")), runText(QStringLiteral("OK"))},
-                      [this, alive, webShown](int button) {
+                      [webShown, reshow = guard([this] {
+                           if (!m_stateUsed)
+                               showWebView(true);
+                       })](int button) {
                           if (button == DeleteAccountOk)
                               openLink(ServerBaseUrl + QStringLiteral("login"));
-                          if (!alive.expired() && webShown && !m_stateUsed)
-                              showWebView(true);
+                          if (webShown)
+                              reshow();
                       });
 }
 
@@ -182,5 +183,4 @@ void OauthScreen::destroy()
     m_exchange = 0;
     timers::cancel(m_switch);
     m_web.reset();
-    m_alive.reset();
 }

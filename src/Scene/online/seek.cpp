@@ -29,7 +29,6 @@ const QString Gear = QStringLiteral("\u2699\uFE0E");
 
 void SeekScreen::create(display::Group* view, const QJsonObject&)
 {
-    m_alive = std::make_shared<SeekScreen*>(this);
     m_headersA = headerRecord(QStringLiteral("A"), bearer);
     m_headersAF = headerRecord(requestRow(RequestId::BoardSeek).headers, bearer);
     m_seekBody = lobby::seekBody(HumanMode, HumanTimeSet, HumanIncSet, std::nullopt);
@@ -135,7 +134,6 @@ void SeekScreen::destroy()
     m_frame = 0;
     m_system = 0;
     cancelSearch();
-    m_alive.reset();
 }
 
 void SeekScreen::showAccount(const QJsonObject& account)

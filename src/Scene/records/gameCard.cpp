@@ -232,11 +232,7 @@ widgets::Button* GameCard::newControl(const QString& label, double x, double y, 
     o.fontSize = fontSize;
     o.labelDefault = display::grey(0.8);
     o.labelOver = display::grey(0.5);
-    QPointer<GameCard> self(this);
-    o.onRelease = [self, action] {
-        if (self)
-            (self.data()->*action)();
-    };
+    o.onRelease = m_life.guard([this, action] { (this->*action)(); });
     return widgets::newButton(this, o);
 }
 
@@ -527,25 +523,23 @@ void GameCard::play()
     m_host.stopAll();
     m_host.setAutoplayMark(m_host.scrollPosition());
     CardHost::setKeepAwake(true);
-    QPointer<GameCard> self(this);
     for (int step = 0; step < m_n - m_k; ++step) {
-        timers::performWithDelay(step * PlaybackStepMs, [self] {
-            if (!self || self->m_k >= self->m_n)
+        timers::performWithDelay(step * PlaybackStepMs, m_life.guard([this] {
+            if (m_k >= m_n)
                 return;
-            GameCard& card = *self;
-            ++card.m_k;
-            card.replayPlies(card.m_k, card.m_k, PlaybackGlideMs);
-            card.refreshControls();
-            for (widgets::Button* b : {card.m_ai, card.m_back, card.m_rewind, card.m_forward, card.m_end, card.m_play}) {
+            ++m_k;
+            replayPlies(m_k, m_k, PlaybackGlideMs);
+            refreshControls();
+            for (widgets::Button* b : {m_ai, m_back, m_rewind, m_forward, m_end, m_play}) {
                 if (b)
                     b->setVisible(false);
             }
-            card.m_stop->setVisible(true);
-            if (card.m_k == card.m_n) {
-                card.refreshControls();
+            m_stop->setVisible(true);
+            if (m_k == m_n) {
+                refreshControls();
                 CardHost::setKeepAwake(false);
             }
-        });
+        }));
     }
 }
 

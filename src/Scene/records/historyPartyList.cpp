@@ -107,11 +107,7 @@ void CollectionListScreen::create(display::Group* view, const QJsonObject& param
     m_table->setVisible(false);
     m_host->setTable(m_table);
 
-    std::weak_ptr<bool> alive = m_alive;
-    timers::performWithDelay(libraryframe::PrepareDelayMs, [this, alive] {
-        if (!alive.expired())
-            load();
-    });
+    timers::performWithDelay(libraryframe::PrepareDelayMs, guard([this] { load(); }));
 }
 
 void CollectionListScreen::show(scenes::Phase phase)
@@ -128,18 +124,8 @@ void CollectionListScreen::hide(scenes::Phase phase)
 
 void CollectionListScreen::destroy()
 {
-    m_alive.reset();
     m_host->stopAll();
     m_host->detach();
-}
-
-std::function<void(bool)> CollectionListScreen::whileAlive(std::function<void(bool)> fn)
-{
-    std::weak_ptr<bool> alive = m_alive;
-    return [alive, fn = std::move(fn)](bool ok) {
-        if (!alive.expired())
-            fn(ok);
-    };
 }
 
 void CollectionListScreen::showRecords(std::vector<GameRecord> records)
@@ -170,7 +156,7 @@ HistoryPartyListScreen::HistoryPartyListScreen() : CollectionListScreen(CardVari
 void HistoryPartyListScreen::load()
 {
     const QString key = m_filename;
-    collectionfiles::prepareDb(key, whileAlive([this, key](bool ok) {
+    collectionfiles::prepareDb(key, guard([this, key](bool ok) {
         if (!ok) {
             showNoGames();
             return;
@@ -212,7 +198,7 @@ void HistoryPartyListCreateScreen::load()
     const QString archive = storage::pathFor(QStringLiteral("Scene/history_old/") + m_filename + QStringLiteral(".zip"),
                                              storage::Base::Resources);
     zipreader::unpackAsync(archive, entry, storage::documentsDir(),
-                           [entry, done = whileAlive([this](bool) { importFile(); })](
+                           [entry, done = guard([this](bool) { importFile(); })](
                                const zipreader::Result& r) {
                                if (!r.ok) {
                                    console(QStringLiteral("Error"));
@@ -252,7 +238,7 @@ void HistoryPartyListOldScreen::takeParams(const QJsonObject& params)
 
 void HistoryPartyListOldScreen::load()
 {
-    collectionfiles::preparePgn(m_filename, whileAlive([this](bool ok) {
+    collectionfiles::preparePgn(m_filename, guard([this](bool ok) {
         if (!ok) {
             showNoGames();
             return;
