@@ -20,19 +20,17 @@ display::Color buttonFillOver() { return colorOf(whiteSelectGreenColor()); }
 
 widgets::ButtonOptions buttonLook(const QString& text, double x, double y, double w, double h)
 {
-    widgets::ButtonOptions o;
-    o.label = text;
-    o.x = x;
-    o.y = y;
-    o.width = w;
-    o.height = h;
-    o.cornerRadius = CornerRadius;
-    o.fillDefault = buttonFill();
-    o.fillOver = buttonFillOver();
-    o.labelDefault = LabelColor;
-    o.labelOver = LabelOverColor;
-    o.fontSize = textSize();
-    return o;
+    return {.label = text,
+            .x = x,
+            .y = y,
+            .width = w,
+            .height = h,
+            .cornerRadius = CornerRadius,
+            .fillDefault = buttonFill(),
+            .fillOver = buttonFillOver(),
+            .fontSize = textSize(),
+            .labelDefault = LabelColor,
+            .labelOver = LabelOverColor};
 }
 
 } // namespace

@@ -107,17 +107,17 @@ void MenuScreen::buildOverlays()
         button(QStringLiteral("Play with Human"), y0 + c, ts, [this] { leaveFor(QStringLiteral("seek"), true, false); }),
     };
 
-    widgets::ButtonOptions t;
-    t.label = runText(QStringLiteral("Thinking..."));
-    t.x = xs;
-    t.y = y0;
-    t.width = LayerWidth * c;
-    t.height = LayerHeight * c;
-    t.shape = widgets::ButtonOptions::Shape::Rect;
-    t.fillDefault = t.fillOver = {0, 0, 0, 0.7};
-    t.labelDefault = t.labelOver = {1, 1, 1, 1};
-    t.fontSize = ts;
-    m_thinking = widgets::newButton(m_thinkingOverlay, t);
+    m_thinking = widgets::newButton(m_thinkingOverlay, {.label = runText(QStringLiteral("Thinking...")),
+                                                        .x = xs,
+                                                        .y = y0,
+                                                        .width = LayerWidth * c,
+                                                        .height = LayerHeight * c,
+                                                        .shape = widgets::ButtonOptions::Shape::Rect,
+                                                        .fillDefault = {0, 0, 0, 0.7},
+                                                        .fillOver = {0, 0, 0, 0.7},
+                                                        .fontSize = ts,
+                                                        .labelDefault = {1, 1, 1, 1},
+                                                        .labelOver = {1, 1, 1, 1}});
     m_thinking->setEnabled(false);
 }
 

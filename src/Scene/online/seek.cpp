@@ -72,20 +72,19 @@ void SeekScreen::buildControls(display::Group* view)
 widgets::Button* SeekScreen::newGear(display::Group* view)
 {
     const double c = config::squareUnit();
-    widgets::ButtonOptions gear;
-    gear.label = Gear;
-    gear.x = config::CenterX + GearRight * c;
-    gear.y = config::safeY() + GearDown * c;
-    gear.width = c;
-    gear.height = c;
-    gear.shape = widgets::ButtonOptions::Shape::Rect;
-    gear.fillDefault = {0, 0, 0, 1};
-    gear.fillOver = {0, 0, 0, 1};
-    gear.fontSize = std::ceil(GearLabelSquares * c);
-    gear.labelDefault = colorOf(blackColor());
-    gear.labelOver = display::grey(GearPressedGrey);
-    gear.onRelease = [this] { leaveFor(QStringLiteral("settings"), scenes::slideLeft()); };
-    return widgets::newButton(view, gear);
+    return widgets::newButton(view,
+                              {.label = Gear,
+                               .x = config::CenterX + GearRight * c,
+                               .y = config::safeY() + GearDown * c,
+                               .width = c,
+                               .height = c,
+                               .shape = widgets::ButtonOptions::Shape::Rect,
+                               .fillDefault = {0, 0, 0, 1},
+                               .fillOver = {0, 0, 0, 1},
+                               .fontSize = std::ceil(GearLabelSquares * c),
+                               .labelDefault = colorOf(blackColor()),
+                               .labelOver = display::grey(GearPressedGrey),
+                               .onRelease = [this] { leaveFor(QStringLiteral("settings"), scenes::slideLeft()); }});
 }
 
 void SeekScreen::buildColumn(display::Group* view)

@@ -37,40 +37,36 @@ double belowCentre(double squares) { return config::CenterY + squares * config::
 widgets::Button* newBrownButton(display::Group* parent, const QString& label, double x, double y,
                                 double widthSquares, std::function<void()> onRelease)
 {
-    widgets::ButtonOptions o;
-    o.label = label;
-    o.x = x;
-    o.y = y;
-    o.width = widthSquares * config::squareUnit();
-    o.height = BrownHeight * config::squareUnit();
-    o.shape = widgets::ButtonOptions::Shape::RoundedRect;
-    o.cornerRadius = BrownRadius;
-    o.fillDefault = colorOf(whiteColor());
-    o.fillOver = colorOf(whiteColor(), PressedAlpha);
-    o.labelDefault = colorOf(blackColor());
-    o.labelOver = display::grey(PressedLabelGrey);
-    o.emboss = true;
-    o.fontSize = textSize();
-    o.onRelease = std::move(onRelease);
-    return widgets::newButton(parent, o);
+    return widgets::newButton(parent, {.label = label,
+                                       .x = x,
+                                       .y = y,
+                                       .width = widthSquares * config::squareUnit(),
+                                       .height = BrownHeight * config::squareUnit(),
+                                       .shape = widgets::ButtonOptions::Shape::RoundedRect,
+                                       .cornerRadius = BrownRadius,
+                                       .fillDefault = colorOf(whiteColor()),
+                                       .fillOver = colorOf(whiteColor(), PressedAlpha),
+                                       .fontSize = textSize(),
+                                       .labelDefault = colorOf(blackColor()),
+                                       .labelOver = display::grey(PressedLabelGrey),
+                                       .emboss = true,
+                                       .onRelease = std::move(onRelease)});
 }
 
 widgets::Button* newVersionBar(display::Group* parent)
 {
     const double size = std::ceil(config::squareUnit() / 4.0);
-    widgets::ButtonOptions o;
-    o.label = AppInfo;
-    o.x = config::CenterX;
-    o.y = config::safeY() + config::safeHeight() - size;
-    o.width = config::safeWidth();
-    o.height = 2 * size;
-    o.shape = widgets::ButtonOptions::Shape::Rect;
-    o.fillDefault = {0, 0, 0, 1};
-    o.fillOver = {0, 0, 0, 1};
-    o.labelDefault = {1, 1, 1, TextAlpha};
-    o.labelOver = display::grey(VersionPressedGrey);
-    o.fontSize = size;
-    return widgets::newButton(parent, o);
+    return widgets::newButton(parent, {.label = AppInfo,
+                                       .x = config::CenterX,
+                                       .y = config::safeY() + config::safeHeight() - size,
+                                       .width = config::safeWidth(),
+                                       .height = 2 * size,
+                                       .shape = widgets::ButtonOptions::Shape::Rect,
+                                       .fillDefault = {0, 0, 0, 1},
+                                       .fillOver = {0, 0, 0, 1},
+                                       .fontSize = size,
+                                       .labelDefault = {1, 1, 1, TextAlpha},
+                                       .labelOver = display::grey(VersionPressedGrey)});
 }
 
 display::Text* newScreenText(display::Group* parent, const QString& text, double x, double y,

@@ -21,20 +21,18 @@ QRectF body()
 widgets::Button* newCellButton(display::Group* parent, const QString& label, double x, std::function<void()> onRelease)
 {
     const double c = config::squareUnit();
-    widgets::ButtonOptions o;
-    o.label = label;
-    o.x = x;
-    o.y = config::safeY() + c / 2;
-    o.width = c;
-    o.height = c;
-    o.shape = widgets::ButtonOptions::Shape::Rect;
-    o.fillDefault = {0, 0, 0, 1};
-    o.fillOver = {0, 0, 0, 1};
-    o.labelDefault = {1, 1, 1, 1};
-    o.labelOver = display::grey(PressedGrey);
-    o.fontSize = std::ceil(c / 2);
-    o.onRelease = std::move(onRelease);
-    return widgets::newButton(parent, o);
+    return widgets::newButton(parent, {.label = label,
+                                       .x = x,
+                                       .y = config::safeY() + c / 2,
+                                       .width = c,
+                                       .height = c,
+                                       .shape = widgets::ButtonOptions::Shape::Rect,
+                                       .fillDefault = {0, 0, 0, 1},
+                                       .fillOver = {0, 0, 0, 1},
+                                       .fontSize = std::ceil(c / 2),
+                                       .labelDefault = {1, 1, 1, 1},
+                                       .labelOver = display::grey(PressedGrey),
+                                       .onRelease = std::move(onRelease)});
 }
 
 widgets::Button* newBackButton(display::Group* parent, std::function<void()> onBack)

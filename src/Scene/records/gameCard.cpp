@@ -220,20 +220,18 @@ void GameCard::buildSideColumn()
 widgets::Button* GameCard::newControl(const QString& label, double x, double y, double fontSize,
                                       void (GameCard::*action)())
 {
-    widgets::ButtonOptions o;
-    o.label = label;
-    o.x = x;
-    o.y = y;
-    o.width = m_s;
-    o.height = m_s;
-    o.shape = widgets::ButtonOptions::Shape::Rect;
-    o.fillDefault = m_rowFill;
-    o.fillOver = m_rowFill;
-    o.fontSize = fontSize;
-    o.labelDefault = display::grey(0.8);
-    o.labelOver = display::grey(0.5);
-    o.onRelease = m_life.guard([this, action] { (this->*action)(); });
-    return widgets::newButton(this, o);
+    return widgets::newButton(this, {.label = label,
+                                     .x = x,
+                                     .y = y,
+                                     .width = m_s,
+                                     .height = m_s,
+                                     .shape = widgets::ButtonOptions::Shape::Rect,
+                                     .fillDefault = m_rowFill,
+                                     .fillOver = m_rowFill,
+                                     .fontSize = fontSize,
+                                     .labelDefault = display::grey(0.8),
+                                     .labelOver = display::grey(0.5),
+                                     .onRelease = m_life.guard([this, action] { (this->*action)(); })});
 }
 
 void GameCard::buildControls()
