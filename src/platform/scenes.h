@@ -20,10 +20,11 @@ namespace scenes {
 
 enum class Phase { Will, Did };
 
-// The life of something that callbacks may outlive (a screen, a card). A
-// guarded callable calls fn with its arguments while the life lasts and does
-// nothing once it has ended: end() or the owner's destruction, whichever comes
-// first. Copies of the callable share that check; each holds a weak reference.
+// The life of something that callbacks may outlive (a screen, a display
+// object). A guarded callable calls fn with its arguments while the life lasts
+// and does nothing once it has ended: end() or the owner's destruction,
+// whichever comes first. Copies of the callable share that check; each holds a
+// weak reference. What fn returns is dropped.
 class Lifetime {
 public:
     Lifetime() = default;

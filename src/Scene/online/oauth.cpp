@@ -147,12 +147,14 @@ void OauthScreen::askDeleteAccount()
     // The web view lies over the scene, where the alert is drawn.
     const bool webShown = m_web && m_web->isVisible();
     showWebView(false);
+    // The link opens even after the screen has gone; the view comes back only to it.
+    auto reshow = guard([this] {
+        if (!m_stateUsed)
+            showWebView(true);
+    });
     native::showAlert(runText(QStringLiteral("Delete Account")), runText(deleteAccountNoticeKey()),
                       {runText(QStringLiteral("Cancel")), runText(QStringLiteral("OK"))},
-                      [webShown, reshow = guard([this] {
-                           if (!m_stateUsed)
-                               showWebView(true);
-                       })](int button) {
+                      [webShown, reshow](int button) {
                           if (button == DeleteAccountOk)
                               openLink(ServerBaseUrl + QStringLiteral("login"));
                           if (webShown)
