@@ -24,7 +24,6 @@ constexpr double GearPressedGrey = 0.7;
 constexpr double AiLabelDivisor = 3.2;
 const QString Gear = QStringLiteral("\u2699\uFE0E");
 
-
 } // namespace
 
 void SeekScreen::create(display::Group* view, const QJsonObject&)

@@ -19,7 +19,6 @@ constexpr double SegmentHeight = 40;
 constexpr double LanguageButtonWidth = 132, LanguageButtonHeight = 40;
 constexpr double PressedGrey = 0.5;
 
-
 QJsonValue storedValue(Slot slot)
 {
     switch (slot) {

@@ -21,7 +21,6 @@ constexpr double NameRow = 1.0;    // in c, below the safe area's top
 constexpr double RatingRow = 1.5;
 constexpr double ValueGap = 10;    // content units
 
-
 display::Text* leftText(display::Group* parent, const QString& text, double x, double y)
 {
     display::Text* t = newScreenText(parent, text, x, y, 0, display::Align::Left);

@@ -11,7 +11,6 @@ constexpr double PressedGrey = 0.5;
 constexpr double LabelAlpha = 0.8;
 } // namespace
 
-
 QRectF body()
 {
     const double top = config::safeY() + config::squareUnit();

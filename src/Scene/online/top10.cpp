@@ -26,7 +26,6 @@ constexpr double MarkRightFromEnd = 5;    // a box 15 wide at w - 20, right-alig
 constexpr double NameGrey = 0.9, MarkGrey = 0.5;
 const char* const RatingFont = "Fonts/NotoSansMono-Regular";
 
-
 display::Text* rowText(display::Group* row, const QString& text, double x, double y, double size,
                        const display::Color& colour, bool rightAligned = false,
                        const QString& font = QString::fromLatin1(display::SystemFont))

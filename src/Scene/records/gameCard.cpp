@@ -34,7 +34,6 @@ constexpr int AnalysisSkill = 20;
 constexpr int AnalysisSeconds = 1;
 const display::Color ClockGreen{57 / 255.0, 70 / 255.0, 36 / 255.0, 1};
 
-
 bool isLight(int row, int column) { return (row + column) % 2 == 0; }
 
 // A name keeps to one line of its box, whatever its length: its size goes
