@@ -75,19 +75,17 @@ display::Group* drawAlert(const AlertState& alert)
 
     double y = top + height - buttonsHeight + AlertButtonHeight / 2;
     for (int i = 0; i < alert.buttons.size(); ++i, y += AlertButtonHeight) {
-        widgets::ButtonOptions options;
-        options.label = alert.buttons[i];
-        options.x = cx;
-        options.y = y;
-        options.width = AlertWidth - AlertPadding;
-        options.height = AlertButtonHeight - 8;
-        options.fillDefault = {0.25, 0.25, 0.3, 1};
-        options.fillOver = {0.35, 0.35, 0.45, 1};
-        options.labelDefault = {0.55, 0.75, 1, 1};
-        options.labelOver = {1, 1, 1, 1};
-        options.fontSize = ButtonSize;
-        options.onRelease = [n = i + 1] { pressAlertButton(n); };
-        widgets::newButton(view, options);
+        widgets::newButton(view, {.label = alert.buttons[i],
+                                  .x = cx,
+                                  .y = y,
+                                  .width = AlertWidth - AlertPadding,
+                                  .height = AlertButtonHeight - 8,
+                                  .fillDefault = {0.25, 0.25, 0.3, 1},
+                                  .fillOver = {0.35, 0.35, 0.45, 1},
+                                  .fontSize = ButtonSize,
+                                  .labelDefault = {0.55, 0.75, 1, 1},
+                                  .labelOver = {1, 1, 1, 1},
+                                  .onRelease = [n = i + 1] { pressAlertButton(n); }});
     }
     return view;
 }

@@ -33,6 +33,7 @@ struct Manager {
         if (!screen)
             return;
         screen->destroy();
+        screen->m_life.end();
         if (screen->m_view)
             screen->m_view->removeSelf();
         Screen* raw = screen.release();

@@ -9,14 +9,43 @@
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
+#include <concepts>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace display { class Group; }
 
 namespace scenes {
 
 enum class Phase { Will, Did };
+
+// The life of something that callbacks may outlive (a screen, a display
+// object). A guarded callable calls fn with its arguments while the life lasts
+// and does nothing once it has ended: end() or the owner's destruction,
+// whichever comes first. Copies of the callable share that check; each holds a
+// weak reference. What fn returns is dropped.
+class Lifetime {
+public:
+    Lifetime() = default;
+    Lifetime(const Lifetime&) = delete;
+    Lifetime& operator=(const Lifetime&) = delete;
+
+    template <typename Fn>
+    auto guard(Fn fn) const
+    {
+        return [life = std::weak_ptr<const bool>(m_token), fn = std::move(fn)]<typename... Args>(Args&&... args)
+                   requires std::invocable<const Fn&, Args&&...>
+        {
+            if (!life.expired())
+                fn(std::forward<Args>(args)...);
+        };
+    }
+    void end() { m_token.reset(); }
+
+private:
+    std::shared_ptr<const bool> m_token = std::make_shared<const bool>(true);
+};
 
 class Screen {
 public:
@@ -34,10 +63,20 @@ public:
     display::Group* view() const { return m_view; }
     QString name() const { return m_name; }
 
+    // fn as a callable that does nothing once the screen is destroyed (from
+    // right after destroy() on): for the timers, answers and alerts that may
+    // come after the screen has gone.
+    template <typename Fn>
+    auto guard(Fn fn) const
+    {
+        return m_life.guard(std::move(fn));
+    }
+
 private:
     friend struct Manager;
     display::Group* m_view = nullptr;
     QString m_name;
+    Lifetime m_life;
 };
 
 using Factory = std::function<std::unique_ptr<Screen>()>;

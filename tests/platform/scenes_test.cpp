@@ -156,4 +156,93 @@ TEST_F(ScenesTest, goToAskedForDuringCreateRunsAfterIt)
                                       "b:create", "b:show-will", "b:show-did"}));
 }
 
+// Counts its live objects; runs onDestroy from its own destroy().
+class Probe : public scenes::Screen {
+public:
+    Probe() { ++live(); }
+    ~Probe() override { --live(); }
+    static int& live()
+    {
+        static int n = 0;
+        return n;
+    }
+    void create(display::Group*, const QJsonObject&) override {}
+    void destroy() override
+    {
+        if (onDestroy)
+            onDestroy();
+    }
+    std::function<void()> onDestroy;
+};
+
+TEST_F(ScenesTest, aGuardedCallableDoesNothingOnceItsScreenIsDestroyed)
+{
+    scenes::registerScreen("probe", [] { return std::make_unique<Probe>(); });
+    enum class When { Shown, Destroyed, Deleted };
+    struct Row {
+        const char* name;
+        When when;
+        bool throughCopy;
+        bool runs;
+    };
+    const Row rows[] = {
+        {"called while the screen is shown", When::Shown, false, true},
+        {"a copy called while the screen is shown", When::Shown, true, true},
+        {"called after destroy, before the object is deleted", When::Destroyed, false, false},
+        {"a copy called after destroy", When::Destroyed, true, false},
+        {"called after the screen object was deleted", When::Deleted, false, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        scenes::gotoScreen("probe");
+        int sum = 0;
+        QString seen;
+        auto guarded = scenes::current()->guard([&](int n, const QString& text) {
+            sum += n;
+            seen = text;
+        });
+        const std::function<void(int, const QString&)> copy = guarded;
+        if (row.when != When::Shown)
+            scenes::gotoScreen("a");
+        if (row.when == When::Deleted) {
+            QCoreApplication::sendPostedEvents();
+            ASSERT_EQ(Probe::live(), 0);
+        }
+        if (row.throughCopy)
+            copy(2, "x");
+        else
+            guarded(2, "x");
+        EXPECT_EQ(sum, row.runs ? 2 : 0);
+        EXPECT_EQ(seen, row.runs ? "x" : "");
+    }
+}
+
+TEST_F(ScenesTest, aScreensOwnDestroyStillRunsWhatItGuards)
+{
+    scenes::registerScreen("probe", [] { return std::make_unique<Probe>(); });
+    scenes::gotoScreen("probe");
+    auto* probe = static_cast<Probe*>(scenes::current());
+    bool ran = false;
+    probe->onDestroy = probe->guard([&ran] { ran = true; });
+    scenes::gotoScreen("a");
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(ScenesTest, aLifetimeEndsWithEndOrItsOwner)
+{
+    int calls = 0;
+    std::function<void()> fromEnded, fromGone;
+    {
+        scenes::Lifetime gone;
+        fromGone = gone.guard([&calls] { ++calls; });
+        scenes::Lifetime ended;
+        fromEnded = ended.guard([&calls] { ++calls; });
+        fromEnded();
+        ended.end();
+        fromEnded();
+    }
+    fromGone();
+    EXPECT_EQ(calls, 1);
+}
+
 } // namespace

@@ -81,8 +81,8 @@ void BoardView::createBoard()
                                      m_options.marginY + 8 * w - LabelDrop, font, LabelSize);
         // The colour of the other kind of square than the one it stands on.
         const Rgb c = i % 2 == 1 ? blackColor() : whiteColor();
-        letter[i]->setColor({c.r, c.g, c.b, 1});
-        number[i]->setColor({c.r, c.g, c.b, 1});
+        letter[i]->setColor(colorOf(c));
+        number[i]->setColor(colorOf(c));
     }
 }
 
@@ -168,7 +168,7 @@ void BoardView::updateStatus()
 void BoardView::setSquareColor(int id, const Rgb& light, const Rgb& dark)
 {
     const Rgb& c = isBlack[id] ? light : dark;
-    space[id]->setFillColor(c.r, c.g, c.b);
+    space[id]->setFillColor(colorOf(c));
 }
 
 void BoardView::spaceColorize(int id)
@@ -220,8 +220,7 @@ void BoardView::drawCheckMark(int square)
         select[square]->removeSelf();
     const double w = m_options.width;
     auto* mark = display::newRect(this, centreX(square), centreY(square), w, w);
-    const Rgb red = redColor();
-    mark->setFillColor(red.r, red.g, red.b);
+    mark->setFillColor(colorOf(redColor()));
     mark->toFront();
     if (m_image[square])
         m_image[square]->toFront();

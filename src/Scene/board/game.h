@@ -25,6 +25,7 @@
 #include "display.h"
 #include "functions.h"
 #include "game_model.h"
+#include "scenes.h"
 
 #include <QPointer>
 #include <QString>
@@ -177,6 +178,8 @@ private:
     QString m_promotionLetter;
     int m_serial = 0;
     bool m_replaying = false;
+    // Ends with the board: a slide that outlives it then does nothing.
+    scenes::Lifetime m_life;
 };
 
 namespace game {

@@ -94,11 +94,8 @@ void BoardView::locationMove(int to)
         return;
     if (auto* img = m_image[to].data()) {
         img->setPosition(centreX(from), centreY(from));
-        QPointer<BoardView> self(this);
-        gamemotion::slide(img, centreX(to), centreY(to), timeMs, gamemotion::Curve::InOutCirc, [self, serial, to] {
-            if (self)
-                self->afterSlide(serial, to);
-        });
+        gamemotion::slide(img, centreX(to), centreY(to), timeMs, gamemotion::Curve::InOutCirc,
+                          m_life.guard([this, serial, to] { afterSlide(serial, to); }));
     }
     if (hasHand() && change.topSide && timeMs > 0)
         slideHand(from, to, timeMs);

@@ -2,6 +2,7 @@
 
 #include "L10n.h"
 #include "console.h"
+#include "display.h"
 #include "globals.h"
 #include "native.h"
 
@@ -35,6 +36,7 @@ Rgb blackSelectBlueColor() { return bytes(129, 123, 133); }
 Rgb whiteSelectBlueColor() { return bytes(99, 83, 92); }
 Rgb redColor() { return bytes(222, 8, 21); }
 Rgb roseColor() { return bytes(255, 196, 171); }
+display::Color colorOf(const Rgb& c, double alpha) { return {c.r, c.g, c.b, alpha}; }
 
 double pointForX(double index, double size, double origin) { return origin + index * size - size / 2; }
 double pointForY(double index, double size, double origin) { return origin + index * size - size / 2; }

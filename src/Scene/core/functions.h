@@ -8,6 +8,7 @@
 #include <functional>
 
 class QJsonArray;
+namespace display { struct Color; }
 
 // --- Records (files in the documents directory).
 // Reads "settings.json" into TableSettings; defaults when missing or unreadable.
@@ -48,6 +49,8 @@ Rgb blackSelectBlueColor();  // premove, light square
 Rgb whiteSelectBlueColor();  // premove, dark square
 Rgb redColor();              // king in check
 Rgb roseColor();
+// A palette colour as the display draws it, opaque unless alpha says otherwise.
+display::Color colorOf(const Rgb& c, double alpha = 1);
 
 // --- Geometry and texts.
 double pointForX(double index, double size, double origin);

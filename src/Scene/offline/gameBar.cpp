@@ -14,43 +14,33 @@ constexpr double CornerRadius = 6;
 const display::Color LabelColor{1, 1, 1, 1};
 const display::Color LabelOverColor{0.75, 0.75, 0.75, 1};
 
-display::Color buttonFill()
-{
-    const Rgb c = whiteColor();
-    return {c.r, c.g, c.b, 1};
-}
+display::Color buttonFill() { return colorOf(whiteColor()); }
 
-display::Color buttonFillOver()
-{
-    const Rgb c = whiteSelectGreenColor();
-    return {c.r, c.g, c.b, 1};
-}
+display::Color buttonFillOver() { return colorOf(whiteSelectGreenColor()); }
 
 widgets::ButtonOptions buttonLook(const QString& text, double x, double y, double w, double h)
 {
-    widgets::ButtonOptions o;
-    o.label = text;
-    o.x = x;
-    o.y = y;
-    o.width = w;
-    o.height = h;
-    o.cornerRadius = CornerRadius;
-    o.fillDefault = buttonFill();
-    o.fillOver = buttonFillOver();
-    o.labelDefault = LabelColor;
-    o.labelOver = LabelOverColor;
-    o.fontSize = textSize();
-    return o;
+    return {.label = text,
+            .x = x,
+            .y = y,
+            .width = w,
+            .height = h,
+            .cornerRadius = CornerRadius,
+            .fillDefault = buttonFill(),
+            .fillOver = buttonFillOver(),
+            .fontSize = textSize(),
+            .labelDefault = LabelColor,
+            .labelOver = LabelOverColor};
 }
 
 } // namespace
 
-double layerTextSize() { return std::ceil(unit() / 3.2); }
-double barY() { return config::CenterY + BarBelowCentre * unit(); }
-double boardTop() { return config::CenterY - BoardHalf * unit(); }
-double boardBottom() { return config::CenterY + BoardHalf * unit(); }
-double boardLeft() { return config::CenterX - BoardHalf * unit(); }
-double boardRight() { return config::CenterX + BoardHalf * unit(); }
+double layerTextSize() { return std::ceil(config::squareUnit() / 3.2); }
+double barY() { return config::CenterY + BarBelowCentre * config::squareUnit(); }
+double boardTop() { return config::CenterY - BoardHalf * config::squareUnit(); }
+double boardBottom() { return config::CenterY + BoardHalf * config::squareUnit(); }
+double boardLeft() { return config::CenterX - BoardHalf * config::squareUnit(); }
+double boardRight() { return config::CenterX + BoardHalf * config::squareUnit(); }
 
 GameBar::GameBar(display::Group* parent, const std::vector<BarButton>& buttons)
     : m_parent(parent), m_layout(buttons), m_buttons(buttons.size()), m_stashed(buttons.size(), false)
@@ -62,7 +52,7 @@ GameBar::GameBar(display::Group* parent, const std::vector<BarButton>& buttons)
 void GameBar::build(int i)
 {
     const BarButton& def = m_layout[size_t(i)];
-    const double c = unit();
+    const double c = config::squareUnit();
     const double w = (def.small ? SmallButtonSide : MenuButtonWidth) * c;
     const double h = SmallButtonSide * c;
     widgets::ButtonOptions o = buttonLook(def.label, config::CenterX + def.offset * c, barY(), w, h);
@@ -193,7 +183,7 @@ std::unique_ptr<DimLayer> newMenuLayer(display::Group* parent, const std::vector
         }
         return true;
     });
-    const double c = unit();
+    const double c = config::squareUnit();
     double y = firstY;
     for (const LayerEntry& entry : entries) {
         newLayerButton(raw->group(), runText(entry.label), config::CenterX, y, LayerButtonWidth * c,

@@ -1,8 +1,8 @@
 #pragma once
 // What the game screens share (the game against the computer, the two-player
-// game, the puzzle trainer): the layout unit, the button bar under the board
-// with its live buttons over grey twins, and the dimmed layers (the in-game
-// menu, the New Game panel) that lie over the whole screen.
+// game, the puzzle trainer): the button bar under the board with its live
+// buttons over grey twins, and the dimmed layers (the in-game menu, the New
+// Game panel) that lie over the whole screen.
 #include "config.h"
 #include "widgets.h"
 
@@ -13,7 +13,7 @@
 
 namespace gamebar {
 
-// Layout, in squares c (one eighth of the safe screen width).
+// Layout, in squares c (config::squareUnit(), one eighth of the safe width).
 inline constexpr double BarBelowCentre = 5.0;
 inline constexpr double SmallButtonSide = 0.6;
 inline constexpr double MenuButtonWidth = 1.5;
@@ -24,7 +24,6 @@ inline constexpr double BoardHalf = 4.0;
 inline constexpr double LayerAlpha = 0.5;
 inline constexpr const char* MonoFont = "Fonts/NotoSansMono-Regular";
 
-inline double unit() { return config::squareUnit(); }        // c
 inline double textSize() { return config::labelTextSize(); } // labels and bar
 double layerTextSize(); // layer buttons: ceil(c / 3.2)
 double barY();          // the bar's centre line

@@ -68,7 +68,7 @@ void OfflineScreen::destroy()
 
 void OfflineScreen::buildLabels()
 {
-    const double c = gamebar::unit();
+    const double c = config::squareUnit();
     const double left = gamebar::boardLeft() + LabelInset * c;
     const double top = gamebar::boardTop();
     const double bottom = gamebar::boardBottom();
@@ -131,7 +131,7 @@ void OfflineScreen::makeBoard()
 {
     if (m_board)
         m_board->removeSelf();
-    const double c = gamebar::unit();
+    const double c = config::squareUnit();
     BoardOptions o;
     o.white = OfflineAiSide == QLatin1String("white");
     o.width = c;

@@ -33,14 +33,13 @@ void chooseGame(int mode, const QString& target)
 
 void OfflineChoiceScreen::create(display::Group* view, const QJsonObject&)
 {
-    const double c = gamebar::unit();
+    const double c = config::squareUnit();
     const double x = config::CenterX;
     auto at = [c](double squares) { return config::CenterY + squares * c; };
 
     display::Text* title = display::newText(view, runText(QStringLiteral("Offline")), x, at(TitleAt),
                                             display::SystemFontBold, std::ceil(gamebar::textSize() * TitleScale));
-    const Rgb brown = whiteColor();
-    title->setColor({brown.r, brown.g, brown.b, 1});
+    title->setColor(colorOf(whiteColor()));
 
     const double w = ButtonWidth * c;
     const double h = ButtonHeight * c;

@@ -55,7 +55,7 @@ void OfflineHHScreen::destroy()
 
 void OfflineHHScreen::buildLabels()
 {
-    const double c = gamebar::unit();
+    const double c = config::squareUnit();
     const double bottomY = gamebar::boardBottom() + RowOffset * c;
     const double topY = gamebar::boardTop() - RowOffset * c;
     m_bottomName = newLabel(m_view, gamebar::boardLeft() + NameInset * c, bottomY, false);
@@ -79,7 +79,7 @@ void OfflineHHScreen::buildLabels()
 
 void OfflineHHScreen::buildMenu()
 {
-    const double c = gamebar::unit();
+    const double c = config::squareUnit();
     m_menu = gamebar::newMenuLayer(
         m_view,
         {
@@ -207,7 +207,7 @@ void OfflineHHScreen::makeBoard()
 {
     if (m_board)
         m_board->removeSelf();
-    const double c = gamebar::unit();
+    const double c = config::squareUnit();
     BoardOptions o;
     o.white = OfflineSideHH == QLatin1String("white");
     o.width = c;

@@ -33,7 +33,7 @@ constexpr double PanelShade = 0.16;
 
 void OfflineScreen::buildMenu()
 {
-    const double c = gamebar::unit();
+    const double c = config::squareUnit();
     m_menu = gamebar::newMenuLayer(
         m_view,
         {
@@ -52,7 +52,7 @@ void OfflineScreen::buildMenu()
 
 void OfflineScreen::buildPanel()
 {
-    const double c = gamebar::unit();
+    const double c = config::squareUnit();
     const double x = config::CenterX;
     const double y = config::CenterY;
     m_panel = std::make_unique<gamebar::DimLayer>(m_view, nullptr);

@@ -102,8 +102,8 @@ void OfflineScreen::drawHint(const QString& move)
     // One arrow at a time: the previous one goes first.
     while (m_arrowLayer->numChildren() > 0)
         m_arrowLayer->child(0)->removeSelf();
-    drawBestMoveArrow(m_arrowLayer, move, OfflineAiSide == QLatin1String("white"), gamebar::unit(), config::CenterX,
-                      config::CenterY);
+    drawBestMoveArrow(m_arrowLayer, move, OfflineAiSide == QLatin1String("white"), config::squareUnit(),
+                      config::CenterX, config::CenterY);
     m_arrowLayer->toFront();
     m_arrowLayer->setVisible(true);
 }

@@ -79,7 +79,7 @@ void PuzzlesScreen::build()
 
 void PuzzlesScreen::buildLabels()
 {
-    const double c = gamebar::unit();
+    const double c = config::squareUnit();
     const double top = gamebar::boardTop() - LabelAbove * c;
     m_header = newLabel(m_view, QString(), gamebar::boardLeft() + LabelInset * c, top);
     m_header->setAnchor(0, 0.5);

@@ -99,7 +99,7 @@ void PuzzlesScreen::makeBoard()
     if (m_board)
         m_board->removeSelf();
     ++m_boardSerial;
-    const double c = gamebar::unit();
+    const double c = config::squareUnit();
     BoardOptions o;
     o.fen = m_fen;
     o.white = puzzlesrules::userPlaysWhite(m_fen);

@@ -27,7 +27,7 @@ struct AboutRow {
 
 void AboutScreen::create(display::Group* view, const QJsonObject&)
 {
-    const double c = titlebar::unit(), h = config::safeHeight() / RowsPerScreen;
+    const double c = config::squareUnit(), h = config::safeHeight() / RowsPerScreen;
     display::Text* title = titlebar::newTitle(view, runText(QStringLiteral("About")));
     titlebar::newBackButton(view, [] { scenes::gotoScreen(QStringLiteral("seek"), scenes::slideRight()); });
 
@@ -43,32 +43,31 @@ void AboutScreen::create(display::Group* view, const QJsonObject&)
     for (const AboutRow& row : rows) {
         y += h;
         titlebar::newLeftText(view, runText(QLatin1String(row.text)), config::safeX() + c / 5, y, title->fontSize());
-        widgets::ButtonOptions o;
-        o.label = row.label;
-        o.x = config::CenterX + ButtonRightOfCentre * c;
-        o.y = y;
-        o.width = o.height = c;
-        o.shape = widgets::ButtonOptions::Shape::Rect;
-        o.fillDefault = o.fillOver = {0, 0, 0, 1};
-        o.labelDefault = {light.r, light.g, light.b, 1};
-        o.labelOver = display::grey(PressedGrey);
-        o.fontSize = std::ceil(row.labelSize * c);
-        o.onRelease = row.action;
-        widgets::newButton(view, o);
+        widgets::newButton(view, {.label = row.label,
+                                  .x = config::CenterX + ButtonRightOfCentre * c,
+                                  .y = y,
+                                  .width = c,
+                                  .height = c,
+                                  .shape = widgets::ButtonOptions::Shape::Rect,
+                                  .fillDefault = {0, 0, 0, 1},
+                                  .fillOver = {0, 0, 0, 1},
+                                  .fontSize = std::ceil(row.labelSize * c),
+                                  .labelDefault = colorOf(light),
+                                  .labelOver = display::grey(PressedGrey),
+                                  .onRelease = row.action});
     }
 
     const double versionSize = std::ceil(c / 4);
-    widgets::ButtonOptions version;
-    version.label = AppInfo;
-    version.x = config::CenterX;
-    version.y = config::safeHeight() - versionSize;
-    version.width = config::safeWidth();
-    version.height = 2 * versionSize;
-    version.shape = widgets::ButtonOptions::Shape::Rect;
-    version.fillDefault = version.fillOver = {0, 0, 0, 1};
-    version.labelDefault = {1, 1, 1, LabelAlpha};
-    version.labelOver = display::grey(VersionPressedGrey);
-    version.fontSize = versionSize;
-    version.onRelease = [] { handleEmailButtonEvent(QStringLiteral("ended")); };
-    widgets::newButton(view, version);
+    widgets::newButton(view, {.label = AppInfo,
+                              .x = config::CenterX,
+                              .y = config::safeHeight() - versionSize,
+                              .width = config::safeWidth(),
+                              .height = 2 * versionSize,
+                              .shape = widgets::ButtonOptions::Shape::Rect,
+                              .fillDefault = {0, 0, 0, 1},
+                              .fillOver = {0, 0, 0, 1},
+                              .fontSize = versionSize,
+                              .labelDefault = {1, 1, 1, LabelAlpha},
+                              .labelOver = display::grey(VersionPressedGrey),
+                              .onRelease = [] { handleEmailButtonEvent(QStringLiteral("ended")); }});
 }

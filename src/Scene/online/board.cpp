@@ -37,7 +37,7 @@ void BoardScreen::create(display::Group* view, const QJsonObject&)
     m_view = view;
     console(QStringLiteral("BOARD"));
     const RequestRow& row = requestRow(RequestId::StreamGameStart);
-    removeDownloads(row.target);
+    deleteDownloadFiles({row.target});
     m_headers = headerRecord(row.headers, bearer);
     m_url = requestUrl(ServerBaseUrl, RequestId::StreamGameStart, {{QStringLiteral("gameId"), numGame}}).value_or(QString());
     if (m_url.isEmpty())
@@ -146,7 +146,7 @@ void BoardScreen::showStreamEnd()
     const QByteArray body = storage::readFile(storage::pathFor(requestRow(RequestId::StreamGameStart).target),
                                               MaxReadBytes, storage::Oversize::FirstPart)
                                 .value_or(QByteArray());
-    const double c = startbar::unit();
+    const double c = config::squareUnit();
     startbar::newScreenText(m_view, endText(body), config::CenterX, config::CenterY, config::safeWidth() - c);
     startbar::newBrownButton(m_view, runText(QStringLiteral("Main screen")), config::CenterX,
                              startbar::belowCentre(ButtonBelow), ButtonWidth,

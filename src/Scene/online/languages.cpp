@@ -19,7 +19,7 @@ constexpr double SwitchTopAboveRow = 24;
 
 void LanguagesScreen::create(display::Group* view, const QJsonObject&)
 {
-    const double c = titlebar::unit(), r = config::safeHeight() / RowsPerScreen;
+    const double c = config::squareUnit(), r = config::safeHeight() / RowsPerScreen;
     m_title = titlebar::newTitle(view, runText(QStringLiteral("Select Interface Language")));
     titlebar::newBackButton(view, [] { scenes::gotoScreen(QStringLiteral("settings"), scenes::slideRight()); });
 

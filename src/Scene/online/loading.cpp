@@ -50,7 +50,7 @@ void LoadingScreen::create(display::Group* view, const QJsonObject&)
 {
     console(QStringLiteral("LOAD"));
     AccountDecoded = QJsonValue();
-    const double c = startbar::unit();
+    const double c = config::squareUnit();
     const double x = config::CenterX;
 
     m_status = startbar::newScreenText(view, runText(QStringLiteral("Internet search...")), x,

@@ -11,7 +11,6 @@
 #include "game.h"
 #include "gameBar.h"
 #include "globals.h"
-#include "storage.h"
 
 #include <QDir>
 #include <cmath>
@@ -37,11 +36,9 @@ struct OnlineBoard : BoardView {
 
 constexpr double RowTextAlpha = 0.8;
 constexpr double RatingGap = 3;       // content units under the name
-constexpr double ChangeGap = 5;       // content units right of the rating
 constexpr double ClockWidth = 2.0;    // in squares
 constexpr double ClockHeight = 0.7;
 constexpr double ClockOffset = 3.0;
-constexpr double RowOffset = 4.5;
 constexpr double BannerWidth = 7.0;
 constexpr double YourMoveWidth = 4.0;
 constexpr double DrawIconSide = 0.5;
@@ -100,12 +97,7 @@ void MenuScreen::create(display::Group* view, const QJsonObject&)
     if (m_thinkingOverlay)
         m_thinkingOverlay->setVisible(false);
 
-    const QString docs = storage::documentsDir();
-    storage::removeFile(storage::pathFor(QStringLiteral("export.txt")));
-    storage::removeFile(storage::pathFor(QStringLiteral("lichess.txt")));
-    for (const QString& name : storage::list(docs))
-        if (name.startsWith(QLatin1String(http::PartialPrefix)))
-            storage::removeFile(storage::pathFor(name));
+    deleteDownloadFiles({requestRow(RequestId::GameExport).target, requestRow(RequestId::StreamGame).target});
 
     openStream();
     gamebar::keepAwake(true);
@@ -141,7 +133,6 @@ void MenuScreen::destroy()
     // the screen gone. The stream closes: left open it would keep the user
     // present on the server.
     closeStream();
-    m_life.reset();
     AccountDecoded = QJsonValue();
     gamebar::keepAwake(false);
 }
@@ -163,12 +154,11 @@ void MenuScreen::onSystemEvent(const QJsonObject& event)
 
 void MenuScreen::buildRows()
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     const double y0 = config::CenterY;
     const double left = config::safeX() + c / 2;
     const display::Color nameColour{1, 1, 1, RowTextAlpha};
-    const Rgb dark = whiteColor();
-    const display::Color ratingColour{dark.r, dark.g, dark.b, 1};
+    const display::Color ratingColour = colorOf(whiteColor());
     const double ts = textSize();
 
     const bool casual = HumanMode == 0 && !AiGame;
@@ -196,7 +186,7 @@ void MenuScreen::buildRows()
 
 void MenuScreen::buildBanners()
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     const double xs = safeCentreX();
     const double y0 = config::CenterY;
     m_endBanner = newBanner(m_view, xs, y0, BannerWidth * c, c, runText(QStringLiteral("Game aborted")));
@@ -215,7 +205,7 @@ void MenuScreen::buildBanners()
 
 void MenuScreen::buildClocks()
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     const double x = config::CenterX + ClockOffset * c;
     const QString text = timerText(initClock);
     auto clock = [&](double y, QPointer<display::Rect>& box, QPointer<display::Text>& label) {
@@ -229,7 +219,7 @@ void MenuScreen::buildClocks()
 
 void MenuScreen::makeBoard()
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     BoardOptions o;
     o.white = youWhite;
     o.width = c;
@@ -237,13 +227,7 @@ void MenuScreen::makeBoard()
     o.marginY = config::CenterY - RowOffset * c;
     o.fonts = {display::SystemFont, display::SystemFontBold, gamebar::MonoFont};
     o.fen = m_initialFen;
-    Alive alive = m_life;
-    auto* board = new OnlineBoard(
-        [this, alive](const BoardStatus& s) {
-            if (!alive.expired())
-                onBoardMove(s.move);
-        },
-        o);
+    auto* board = new OnlineBoard(guard([this](const BoardStatus& s) { onBoardMove(s.move); }), o);
     board->build(m_view);
     board->player.currentTime = userToMove(0);
     m_board = board;

@@ -20,7 +20,6 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QStringList>
-#include <memory>
 
 class BoardView;
 
@@ -60,8 +59,6 @@ public:
     };
 
 private:
-    using Alive = std::weak_ptr<int>;
-
     // Building (menu.cpp).
     void buildRows();
     void buildBanners();
@@ -82,7 +79,7 @@ private:
     void onFrame(double timeMs);
     void pollGameStream();
     void applyLine(const QString& line);
-    void applyState(const QJsonObject& s, bool fromFull);
+    void applyState(const QJsonObject& s);
     void syncBoard(const QStringList& held, bool animateLast);
     // Plays the server's list on the engine up to the first move it refuses;
     // returns the moves it holds.
@@ -128,7 +125,6 @@ private:
     QString requestUrlFor(RequestId id, const QString& move = QString()) const;
 
     State m_state;
-    std::shared_ptr<int> m_life = std::make_shared<int>(0);
     display::Group* m_view = nullptr;
     QPointer<BoardView> m_board;
     http::Headers m_headers;

@@ -34,7 +34,6 @@ constexpr double HintTextY = 5.1;
 constexpr double LayerWidth = 4.0;
 constexpr double LayerHeight = 0.8;
 constexpr double DotInset = 0.25;
-constexpr double RowOffset = 4.5;
 constexpr double GameOverGrey = 0.5;
 constexpr int YourMoveDelayMs = 1000;
 constexpr int YourMoveShowMs = 1000;
@@ -79,26 +78,17 @@ void setShown(widgets::Button* b, bool shown)
 
 void MenuScreen::buildOverlays()
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     const double xs = safeCentreX();
     const double y0 = config::CenterY;
-    Alive alive = m_life;
-    m_menuOverlay = newOverlay(m_view, [this, alive] {
-        if (!alive.expired())
-            closeMenuOverlay();
-    });
+    m_menuOverlay = newOverlay(m_view, guard([this] { closeMenuOverlay(); }));
     m_thinkingOverlay = newOverlay(m_view, nullptr);
 
     const double ts = textSize();
     const double small = std::ceil(c / 3.2);
     auto button = [&](const QString& key, double y, double size, std::function<void()> fn) {
         widgets::TwinButton b = newGameButton(m_menuOverlay, runText(key), xs, y, LayerWidth * c, LayerHeight * c,
-                                              QLatin1String(display::SystemFont), size,
-                                              [alive, fn] {
-                                                  if (!alive.expired())
-                                                      fn();
-                                              },
-                                              false);
+                                              QLatin1String(display::SystemFont), size, guard(fn), false);
         b.live->setVisible(false);
         return QPointer<widgets::Button>(b.live);
     };
@@ -117,41 +107,32 @@ void MenuScreen::buildOverlays()
         button(QStringLiteral("Play with Human"), y0 + c, ts, [this] { leaveFor(QStringLiteral("seek"), true, false); }),
     };
 
-    widgets::ButtonOptions t;
-    t.label = runText(QStringLiteral("Thinking..."));
-    t.x = xs;
-    t.y = y0;
-    t.width = LayerWidth * c;
-    t.height = LayerHeight * c;
-    t.shape = widgets::ButtonOptions::Shape::Rect;
-    t.fillDefault = t.fillOver = {0, 0, 0, 0.7};
-    t.labelDefault = t.labelOver = {1, 1, 1, 1};
-    t.fontSize = ts;
-    m_thinking = widgets::newButton(m_thinkingOverlay, t);
+    m_thinking = widgets::newButton(m_thinkingOverlay, {.label = runText(QStringLiteral("Thinking...")),
+                                                        .x = xs,
+                                                        .y = y0,
+                                                        .width = LayerWidth * c,
+                                                        .height = LayerHeight * c,
+                                                        .shape = widgets::ButtonOptions::Shape::Rect,
+                                                        .fillDefault = {0, 0, 0, 0.7},
+                                                        .fillOver = {0, 0, 0, 0.7},
+                                                        .fontSize = ts,
+                                                        .labelDefault = {1, 1, 1, 1},
+                                                        .labelOver = {1, 1, 1, 1}});
     m_thinking->setEnabled(false);
 }
 
 void MenuScreen::buildControls()
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     const double x0 = config::CenterX;
     const double y0 = config::CenterY;
     const double ts = textSize();
-    Alive alive = m_life;
     m_menuButton = newGameButton(m_view, runText(QStringLiteral("Menu")), x0, y0 + MenuRow * c, MenuWidth * c,
                                  SmallSide * c, QLatin1String(display::SystemFont), ts,
-                                 [this, alive] {
-                                     if (!alive.expired())
-                                         openMenuOverlay();
-                                 },
-                                 true);
+                                 guard([this] { openMenuOverlay(); }), true);
     m_hintButton = newGameButton(m_view, QStringLiteral("?"), x0 + HintOffset * c, y0 + MenuRow * c, SmallSide * c,
                                  SmallSide * c, QLatin1String(gamebar::MonoFont), ts,
-                                 [this, alive] {
-                                     if (!alive.expired())
-                                         onHintButton();
-                                 },
-                                 true);
+                                 guard([this] { onHintButton(); }), true);
     m_hintButton.live->setVisible(false);
 
     m_hintGroup = display::newGroup(m_view);
@@ -200,12 +181,9 @@ void MenuScreen::sendMove()
     const QString url = requestUrlFor(RequestId::GameMove, m_state.lastOwnMove);
     if (url.isEmpty())
         return;
-    Alive alive = m_life;
     // Sent again after each transport error (with the back-off) until an answer comes.
-    m_move = sendResent(RequestId::GameMove, url, m_headers, {}, [this, alive](const http::AnswerEvent& e) {
-        if (!alive.expired())
-            onMoveAnswer(e);
-    });
+    m_move = sendResent(RequestId::GameMove, url, m_headers, {},
+                        guard([this](const http::AnswerEvent& e) { onMoveAnswer(e); }));
 }
 
 void MenuScreen::onMoveAnswer(const http::AnswerEvent& event)
@@ -364,9 +342,8 @@ void MenuScreen::scheduleYourMove()
 {
     if (!m_yourMove)
         return;
-    Alive alive = m_life;
-    m_timers.append(timers::performWithDelay(YourMoveDelayMs, [this, alive] {
-        if (alive.expired() || m_state.oneMovePlayed || !m_yourMove)
+    m_timers.append(timers::performWithDelay(YourMoveDelayMs, guard([this] {
+        if (m_state.oneMovePlayed || !m_yourMove)
             return;
         m_yourMove->setVisible(true);
         m_yourMove->toFront();
@@ -380,7 +357,7 @@ void MenuScreen::scheduleYourMove()
                 banner->setVisible(false);
         };
         transition::to(m_yourMove, p);
-    }));
+    })));
 }
 
 // --- The hint.
@@ -437,7 +414,7 @@ void MenuScreen::showHint(const QString& move)
     m_hintText->setText(move);
     if (m_arrow)
         m_arrow->removeSelf();
-    m_arrow = drawBestMoveArrow(m_hintGroup, move, youWhite, unit(), config::CenterX, config::CenterY);
+    m_arrow = drawBestMoveArrow(m_hintGroup, move, youWhite, config::squareUnit(), config::CenterX, config::CenterY);
     m_hintGroup->setVisible(true);
     m_hintGroup->toFront();
 }

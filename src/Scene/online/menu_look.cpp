@@ -22,8 +22,7 @@ constexpr double WaitingTextAlpha = 0.5;
 
 } // namespace
 
-double unit() { return config::safeWidth() / 8.0; }
-double textSize() { return std::ceil(unit() / 3.0); }
+double textSize() { return config::labelTextSize(); }
 double safeCentreX() { return config::safeX() + config::safeWidth() / 2; }
 qint64 nowSeconds() { return qint64(std::floor(timers::nowMs() / 1000)); }
 
@@ -31,22 +30,21 @@ widgets::TwinButton newGameButton(display::Group* parent, const QString& label, 
                                   double h, const QString& font, double fontSize, std::function<void()> onRelease,
                                   bool twin)
 {
-    widgets::ButtonOptions o;
-    o.label = label;
-    o.x = x;
-    o.y = y;
-    o.width = w;
-    o.height = h;
-    o.cornerRadius = ButtonCorner;
-    o.strokeWidth = ButtonOutline;
-    o.font = font;
-    o.fontSize = fontSize;
-    o.fillDefault = {0, 0, 0, FillAlpha};
-    o.fillOver = {0, 0, 0, 1};
-    o.labelDefault = {1, 1, 1, 1};
-    o.labelOver = display::grey(LabelPressed);
-    o.strokeDefault = display::grey(OutlineGrey);
-    o.strokeOver = {1, 1, 1, 1};
+    widgets::ButtonOptions o{.label = label,
+                             .x = x,
+                             .y = y,
+                             .width = w,
+                             .height = h,
+                             .cornerRadius = ButtonCorner,
+                             .fillDefault = {0, 0, 0, FillAlpha},
+                             .fillOver = {0, 0, 0, 1},
+                             .strokeDefault = display::grey(OutlineGrey),
+                             .strokeOver = {1, 1, 1, 1},
+                             .strokeWidth = ButtonOutline,
+                             .font = font,
+                             .fontSize = fontSize,
+                             .labelDefault = {1, 1, 1, 1},
+                             .labelOver = display::grey(LabelPressed)};
     widgets::TwinButton b;
     if (twin) {
         widgets::ButtonOptions g = o;

@@ -8,10 +8,15 @@
 
 namespace menulook {
 
+// Sizes in squares are of c: config::squareUnit(), one eighth of the safe width.
+
 // Rows below the screen centre, in squares.
 inline constexpr double MenuRow = 5.0;
+// The player rows and their clocks, above and below the centre, in squares.
+inline constexpr double RowOffset = 4.5;
+// A rating change stands this many content units right of its rating.
+inline constexpr double ChangeGap = 5;
 
-double unit();        // c: one eighth of the safe width
 double textSize();    // ceil(c / 3)
 double safeCentreX(); // the horizontal centre of the safe area
 qint64 nowSeconds();  // whole seconds of the app's clock

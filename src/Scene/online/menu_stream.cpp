@@ -35,8 +35,9 @@ constexpr int VerbStart = 6;
 constexpr qint64 ErrorBodyLimit = 4096; // an error answer is short; read no more
 constexpr int ErrorTextLimit = 200;
 
-const QString LichessFile = QStringLiteral("lichess.txt");
-const QString ExportFile = QStringLiteral("export.txt");
+// The game's download targets, as the request table names them.
+const QString& streamFile() { return requestRow(RequestId::StreamGame).target; }
+const QString& exportFile() { return requestRow(RequestId::GameExport).target; }
 
 bool flag(const QJsonObject& s, const char* name) { return s.value(QLatin1String(name)).toBool(); }
 
@@ -80,17 +81,9 @@ void MenuScreen::openStream()
         endWithError(QStringLiteral("Bad game id"));
         return;
     }
-    Alive alive = m_life;
-    m_stream = sendResent(
-        RequestId::StreamGame, url, m_headers, {},
-        [this, alive](const http::AnswerEvent& e) {
-            if (!alive.expired())
-                onGameStream(e);
-        },
-        [this, alive](const QString&) {
-            if (!alive.expired())
-                onStreamError();
-        });
+    m_stream = sendResent(RequestId::StreamGame, url, m_headers, {},
+                          guard([this](const http::AnswerEvent& e) { onGameStream(e); }),
+                          guard([this](const QString&) { onStreamError(); }));
 }
 
 void MenuScreen::closeStream()
@@ -131,7 +124,7 @@ void MenuScreen::onStreamError()
 
 void MenuScreen::applyUnreadLines()
 {
-    forLinesAfter(storage::pathFor(LichessFile), m_reader.position(), [this](const QString& line) {
+    forLinesAfter(storage::pathFor(streamFile()), m_reader.position(), [this](const QString& line) {
         if (m_state.streamDone)
             return false;
         applyLine(line);
@@ -145,7 +138,7 @@ void MenuScreen::onStreamEnded(const http::AnswerEvent& event)
     if (status >= HttpErrorStatus) {
         // The game is gone or the token refused: asking again would not help.
         QString text = QStringLiteral("HTTP %1").arg(status);
-        if (const auto body = storage::readFile(storage::pathFor(LichessFile), ErrorBodyLimit,
+        if (const auto body = storage::readFile(storage::pathFor(streamFile()), ErrorBodyLimit,
                                                 storage::Oversize::FirstPart)) {
             const QString raw = QString::fromUtf8(*body).trimmed();
             const auto decoded = decodeStreamLine(raw);
@@ -167,7 +160,7 @@ void MenuScreen::onStreamEnded(const http::AnswerEvent& event)
     if (!finished()) {
         // A final state that brought nothing new ends the game all the same.
         std::optional<QJsonObject> obj;
-        forLinesAfter(storage::pathFor(LichessFile), {}, [&obj](const QString& line) {
+        forLinesAfter(storage::pathFor(streamFile()), {}, [&obj](const QString& line) {
             if (auto decoded = decodeStreamLine(line))
                 obj = std::move(decoded);
             return true;
@@ -176,7 +169,7 @@ void MenuScreen::onStreamEnded(const http::AnswerEvent& event)
             QJsonObject s = obj->contains(QStringLiteral("status")) ? *obj
                                                                      : obj->value(QStringLiteral("state")).toObject();
             if (s.contains(QStringLiteral("status")) && s.value(QStringLiteral("status")).toString() != QLatin1String("started")) {
-                applyState(s, false);
+                applyState(s);
                 if (!finished())
                     endGame(s);
             }
@@ -197,14 +190,11 @@ void MenuScreen::reopenAfterCleanEnd()
     ++m_cleanEnds;
     const int delay = m_cleanEnds <= 1 ? 0 : resendDelayMs(m_cleanEnds - 1);
     timers::cancel(m_reopenTimer);
-    Alive alive = m_life;
-    m_reopenTimer = timers::performWithDelay(delay, [this, alive] {
-        if (alive.expired())
-            return;
+    m_reopenTimer = timers::performWithDelay(delay, guard([this] {
         m_reopenTimer = 0;
         if (!m_suspended && !finished())
             openStream();
-    });
+    }));
 }
 
 void MenuScreen::onFrame(double timeMs)
@@ -252,14 +242,14 @@ void MenuScreen::applyLine(const QString& line)
         m_opponentIsAi = !opponent.contains(QStringLiteral("name"));
     }
     if (obj->contains(QStringLiteral("status")))
-        applyState(*obj, false);
+        applyState(*obj);
     else if (obj->value(QStringLiteral("state")).isObject())
-        applyState(obj->value(QStringLiteral("state")).toObject(), true);
+        applyState(obj->value(QStringLiteral("state")).toObject());
     else if (obj->value(QStringLiteral("type")).toString() == QLatin1String("chatLine"))
         applyChatLine(*obj);
 }
 
-void MenuScreen::applyState(const QJsonObject& s, bool)
+void MenuScreen::applyState(const QJsonObject& s)
 {
     if (!s.contains(QStringLiteral("status")) || finished())
         return;
@@ -457,9 +447,8 @@ void MenuScreen::showBanner(display::Group* banner, const QString& text, int hid
     banner->setVisible(true);
     banner->toFront();
     QPointer<display::Group> target = banner;
-    Alive alive = m_life;
-    m_timers.append(timers::performWithDelay(hideAfterMs, [target, alive, fade] {
-        if (alive.expired() || !target)
+    m_timers.append(timers::performWithDelay(hideAfterMs, guard([target, fade] {
+        if (!target)
             return;
         if (!fade) {
             target->setVisible(false);
@@ -473,7 +462,7 @@ void MenuScreen::showBanner(display::Group* banner, const QString& text, int hid
                 target->setVisible(false);
         };
         transition::to(target, p);
-    }));
+    })));
 }
 
 // --- Clocks.
@@ -543,11 +532,8 @@ void MenuScreen::sendExport()
     const QString url = requestUrlFor(RequestId::GameExport);
     if (url.isEmpty())
         return;
-    Alive alive = m_life;
-    http::downloadToFile(url, m_headers, ExportFile, MaxExportBytes, [this, alive](const http::AnswerEvent& e) {
-        if (!alive.expired())
-            readExport(e);
-    });
+    http::downloadToFile(url, m_headers, exportFile(), MaxExportBytes,
+                         guard([this](const http::AnswerEvent& e) { readExport(e); }));
 }
 
 void MenuScreen::readExport(const http::AnswerEvent& event)
@@ -563,9 +549,9 @@ void MenuScreen::readExport(const http::AnswerEvent& event)
         if (!change || !rating)
             return;
         change->setText(value);
-        change->setX(rating->x() + rating->width() + 5);
+        change->setX(rating->x() + rating->width() + ChangeGap);
     };
-    storage::readLines(storage::pathFor(ExportFile), [&](const QString& line) {
+    storage::readLines(storage::pathFor(exportFile()), [&](const QString& line) {
         if (line.contains(QLatin1String("WhiteRatingDiff")))
             place(youWhite ? m_bottomChange : m_topChange, youWhite ? m_bottomRating : m_topRating,
                   menurules::ratingDiffValue(line));

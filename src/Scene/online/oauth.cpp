@@ -27,7 +27,7 @@ constexpr int DeleteAccountOk = 2;      // the alert's second button
 
 QRectF webViewRect()
 {
-    const double c = startbar::unit();
+    const double c = config::squareUnit();
     const double h = config::safeHeight() - ViewHeightLess * c;
     const double centreY = config::CenterY - ViewAboveCentre * c;
     return QRectF(config::CenterX - config::safeWidth() / 2, centreY - h / 2, config::safeWidth(), h);
@@ -53,11 +53,10 @@ OauthScreen::~OauthScreen() = default;
 void OauthScreen::create(display::Group* view, const QJsonObject&)
 {
     console(QStringLiteral("CHECK"));
-    m_alive = std::make_shared<bool>(true);
     m_verifier = oauth::newCodeVerifier();
     m_state = oauth::newState();
 
-    const double c = startbar::unit();
+    const double c = config::squareUnit();
     display::Text* title = startbar::newScreenText(view, runText(authorizationTitleKey()), config::CenterX,
                                                    config::safeY() + TitleBelowTop * c);
     title->setColor({1, 1, 1, TitleAlpha});
@@ -148,14 +147,18 @@ void OauthScreen::askDeleteAccount()
     // The web view lies over the scene, where the alert is drawn.
     const bool webShown = m_web && m_web->isVisible();
     showWebView(false);
-    std::weak_ptr<bool> alive = m_alive;
+    // The link opens even after the screen has gone; the view comes back only to it.
+    auto reshow = guard([this] {
+        if (!m_stateUsed)
+            showWebView(true);
+    });
     native::showAlert(runText(QStringLiteral("Delete Account")), runText(deleteAccountNoticeKey()),
                       {runText(QStringLiteral("Cancel")), runText(QStringLiteral("OK"))},
-                      [this, alive, webShown](int button) {
+                      [webShown, reshow](int button) {
                           if (button == DeleteAccountOk)
                               openLink(ServerBaseUrl + QStringLiteral("login"));
-                          if (!alive.expired() && webShown && !m_stateUsed)
-                              showWebView(true);
+                          if (webShown)
+                              reshow();
                       });
 }
 
@@ -182,5 +185,4 @@ void OauthScreen::destroy()
     m_exchange = 0;
     timers::cancel(m_switch);
     m_web.reset();
-    m_alive.reset();
 }

@@ -37,6 +37,4 @@ private:
     QPointer<display::Text> m_loading;
     ResendId m_exchange = 0;
     timers::TimerId m_switch = 0; // the timer that turns the hidden view into the visible one
-    // Lets callbacks that may outlive the screen (the alert) tell it is gone.
-    std::shared_ptr<bool> m_alive;
 };

@@ -116,6 +116,6 @@ ResendId sendResent(RequestId id, const QString& url, const http::Headers& heade
 void cancelResent(ResendId id);
 bool resentRunning(ResendId id);
 
-// --- Before its first download a screen deletes its own target file and
+// --- Before its first download a screen deletes its own target files and
 // every partial download file ("download…") of the documents directory.
-void deleteDownloadFiles(const QString& target);
+void deleteDownloadFiles(const QStringList& targets);

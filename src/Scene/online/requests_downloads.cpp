@@ -2,9 +2,10 @@
 
 #include "storage.h"
 
-void deleteDownloadFiles(const QString& target)
+void deleteDownloadFiles(const QStringList& targets)
 {
-    storage::removeFile(storage::pathFor(target));
+    for (const QString& target : targets)
+        storage::removeFile(storage::pathFor(target));
     const QString prefix = QLatin1String(http::PartialPrefix);
     for (const QString& name : storage::list(storage::documentsDir()))
         if (name.startsWith(prefix))

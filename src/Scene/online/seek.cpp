@@ -24,13 +24,10 @@ constexpr double GearPressedGrey = 0.7;
 constexpr double AiLabelDivisor = 3.2;
 const QString Gear = QStringLiteral("\u2699\uFE0E");
 
-display::Color light() { return {blackColor().r, blackColor().g, blackColor().b, 1}; }
-
 } // namespace
 
 void SeekScreen::create(display::Group* view, const QJsonObject&)
 {
-    m_alive = std::make_shared<SeekScreen*>(this);
     m_headersA = headerRecord(QStringLiteral("A"), bearer);
     m_headersAF = headerRecord(requestRow(RequestId::BoardSeek).headers, bearer);
     m_seekBody = lobby::seekBody(HumanMode, HumanTimeSet, HumanIncSet, std::nullopt);
@@ -38,7 +35,7 @@ void SeekScreen::create(display::Group* view, const QJsonObject&)
     m_lastAccountMs = AccountDecoded.isObject() ? 0 : -AccountRefreshMs;
     buildControls(view);
     // Before a Replay visit opens its stream, so that its partial file stays.
-    removeDownloads(requestRow(RequestId::StreamEvent).target);
+    deleteDownloadFiles({requestRow(RequestId::StreamEvent).target});
     if (Replay) {
         Replay = false;
         showButtons(false, false);
@@ -61,7 +58,7 @@ void SeekScreen::buildControls(display::Group* view)
     m_gear = newGear(view);
     m_gear->setVisible(false);
     buildColumn(view);
-    const double c = startbar::unit();
+    const double c = config::squareUnit();
     m_status = startbar::newScreenText(view, runText(QStringLiteral("Search for an opponent...")), config::CenterX,
                                        StatusCentreFactor * config::CenterY, config::safeWidth());
     m_status->setVisible(false);
@@ -73,26 +70,25 @@ void SeekScreen::buildControls(display::Group* view)
 
 widgets::Button* SeekScreen::newGear(display::Group* view)
 {
-    const double c = startbar::unit();
-    widgets::ButtonOptions gear;
-    gear.label = Gear;
-    gear.x = config::CenterX + GearRight * c;
-    gear.y = config::safeY() + GearDown * c;
-    gear.width = c;
-    gear.height = c;
-    gear.shape = widgets::ButtonOptions::Shape::Rect;
-    gear.fillDefault = {0, 0, 0, 1};
-    gear.fillOver = {0, 0, 0, 1};
-    gear.fontSize = std::ceil(GearLabelSquares * c);
-    gear.labelDefault = light();
-    gear.labelOver = display::grey(GearPressedGrey);
-    gear.onRelease = [this] { leaveFor(QStringLiteral("settings"), scenes::slideLeft()); };
-    return widgets::newButton(view, gear);
+    const double c = config::squareUnit();
+    return widgets::newButton(view,
+                              {.label = Gear,
+                               .x = config::CenterX + GearRight * c,
+                               .y = config::safeY() + GearDown * c,
+                               .width = c,
+                               .height = c,
+                               .shape = widgets::ButtonOptions::Shape::Rect,
+                               .fillDefault = {0, 0, 0, 1},
+                               .fillOver = {0, 0, 0, 1},
+                               .fontSize = std::ceil(GearLabelSquares * c),
+                               .labelDefault = colorOf(blackColor()),
+                               .labelOver = display::grey(GearPressedGrey),
+                               .onRelease = [this] { leaveFor(QStringLiteral("settings"), scenes::slideLeft()); }});
 }
 
 void SeekScreen::buildColumn(display::Group* view)
 {
-    const double c = startbar::unit();
+    const double c = config::squareUnit();
     const double top = ColumnCentreFactor * config::CenterY - ColumnTopSquares * c;
     struct Entry {
         const char* label;
@@ -136,7 +132,6 @@ void SeekScreen::destroy()
     m_frame = 0;
     m_system = 0;
     cancelSearch();
-    m_alive.reset();
 }
 
 void SeekScreen::showAccount(const QJsonObject& account)

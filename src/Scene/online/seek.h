@@ -11,7 +11,6 @@
 #include "timers.h"
 
 #include <QJsonObject>
-#include <memory>
 #include <vector>
 
 class SeekScreen : public scenes::Screen {
@@ -48,8 +47,6 @@ private:
     void cancelSearch();
     void onCancelButton();
     void onSystemEvent(const QJsonObject& event);
-    // Wraps a request listener so that it does nothing once the lobby is gone.
-    http::Listener guarded(std::function<void(SeekScreen*, const http::AnswerEvent&)> fn);
 
     http::Headers m_headersA, m_headersAF;
     QByteArray m_seekBody, m_aiBody;
@@ -67,7 +64,6 @@ private:
 
     timers::FrameListenerId m_frame = 0;
     appevents::ListenerId m_system = 0;
-    std::shared_ptr<SeekScreen*> m_alive;
 
     std::vector<widgets::Button*> m_buttons;
     widgets::Button* m_human = nullptr;

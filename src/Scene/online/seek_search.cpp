@@ -30,15 +30,6 @@ bool isEventLine(const QString& line) { return lobby::judgeEventLine(line).kind 
 
 } // namespace
 
-http::Listener SeekScreen::guarded(std::function<void(SeekScreen*, const http::AnswerEvent&)> fn)
-{
-    std::weak_ptr<SeekScreen*> alive = m_alive;
-    return [alive, fn](const http::AnswerEvent& event) {
-        if (const auto screen = alive.lock())
-            fn(*screen, event);
-    };
-}
-
 void SeekScreen::onFrame(double timeMs)
 {
     if (m_lastAccountMs == 0)
@@ -60,8 +51,8 @@ void SeekScreen::refreshAccount()
 {
     http::cancel(m_account);
     m_account = http::request(QStringLiteral("GET"), ServerBaseUrl + requestRow(RequestId::LobbyAccount).path,
-                              m_headersAF, {}, guarded([](SeekScreen* s, const http::AnswerEvent& answer) {
-                                  s->m_account = 0;
+                              m_headersAF, {}, guard([this](const http::AnswerEvent& answer) {
+                                  m_account = 0;
                                   if (answer.isError) {
                                       printNetworkError(RequestId::LobbyAccount, answer.response);
                                       return;
@@ -70,7 +61,7 @@ void SeekScreen::refreshAccount()
                                   if (!doc.isObject() || !doc.object().value(QLatin1String("username")).isString())
                                       return;
                                   AccountDecoded = doc.object();
-                                  s->showAccount(doc.object());
+                                  showAccount(doc.object());
                               }));
 }
 
@@ -94,7 +85,7 @@ void SeekScreen::openEventStream()
 {
     const RequestRow& row = requestRow(RequestId::StreamEvent);
     m_event = http::downloadToFile(ServerBaseUrl + row.path, m_headersA, row.target, row.maxBytes,
-                                   guarded([](SeekScreen* s, const http::AnswerEvent& event) { s->onEventStream(event); }));
+                                   guard([this](const http::AnswerEvent& event) { onEventStream(event); }));
 }
 
 void SeekScreen::onEventStream(const http::AnswerEvent& event)
@@ -161,16 +152,11 @@ void SeekScreen::reopenEventStream()
     ++m_streamEnds;
     const int delayMs = m_streamEnds <= 1 ? 0 : resendDelayMs(m_streamEnds - 1);
     timers::cancel(m_reopen);
-    std::weak_ptr<SeekScreen*> alive = m_alive;
-    m_reopen = timers::performWithDelay(delayMs, [alive] {
-        const auto screen = alive.lock();
-        if (!screen)
-            return;
-        SeekScreen* s = *screen;
-        s->m_reopen = 0;
-        if (s->searching() && !s->m_event)
-            s->openEventStream();
-    });
+    m_reopen = timers::performWithDelay(delayMs, guard([this] {
+        m_reopen = 0;
+        if (searching() && !m_event)
+            openEventStream();
+    }));
 }
 
 bool SeekScreen::searching() const { return !m_human->isVisible(); }
@@ -186,18 +172,18 @@ void SeekScreen::failWithoutStream(const QString& errorText)
 void SeekScreen::post()
 {
     const RequestId id = AiGame ? RequestId::ChallengeAi : RequestId::BoardSeek;
-    auto listener = guarded([id](SeekScreen* s, const http::AnswerEvent& answer) {
-        (id == RequestId::ChallengeAi ? s->m_ai : s->m_seek) = 0;
+    auto listener = guard([this, id](const http::AnswerEvent& answer) {
+        (id == RequestId::ChallengeAi ? m_ai : m_seek) = 0;
         if (answer.isError) {
             printNetworkError(id, answer.response);
-            s->failSearch(answer.response);
+            failSearch(answer.response);
             return;
         }
         // A refused seek (a time control or range the server does not take)
         // would leave the user searching for ever.
         const QString error = errorOf(answer.response.left(MaxErrorBodyBytes).toUtf8());
         if (!error.isEmpty())
-            s->failSearch(error);
+            failSearch(error);
     });
     const RequestRow& row = requestRow(id);
     const http::Handle handle = http::request(row.method, ServerBaseUrl + row.path, m_headersAF,
@@ -229,17 +215,17 @@ void SeekScreen::accept(const QString& challengeId)
     if (!url || !m_accepts.admit())
         return;
     // Not cancelled with the search: an accept once sent stands.
-    http::request(QStringLiteral("POST"), *url, m_headersAF, {}, guarded([](SeekScreen* s, const http::AnswerEvent& a) {
+    http::request(QStringLiteral("POST"), *url, m_headersAF, {}, guard([this](const http::AnswerEvent& a) {
                       if (!a.isError) {
                           // A withdrawn or refused challenge leaves room for the next one.
                           const bool refused = a.status >= HttpErrorStatus ||
                                                !errorOf(a.response.left(MaxErrorBodyBytes).toUtf8()).isEmpty();
-                          s->m_accepts.answered(!refused);
+                          m_accepts.answered(!refused);
                           return;
                       }
-                      s->m_accepts.answered(false);
+                      m_accepts.answered(false);
                       printNetworkError(RequestId::ChallengeAccept, a.response);
-                      s->failSearch(a.response);
+                      failSearch(a.response);
                   }));
 }
 

@@ -19,8 +19,6 @@ constexpr double SegmentHeight = 40;
 constexpr double LanguageButtonWidth = 132, LanguageButtonHeight = 40;
 constexpr double PressedGrey = 0.5;
 
-display::Color rgb(const Rgb& c) { return {c.r, c.g, c.b, 1}; }
-
 QJsonValue storedValue(Slot slot)
 {
     switch (slot) {
@@ -49,7 +47,7 @@ void shareApp()
 
 void SettingsScreen::create(display::Group* view, const QJsonObject&)
 {
-    m_c = titlebar::unit();
+    m_c = config::squareUnit();
     m_step = config::safeHeight() / RowsPerScreen;
     titlebar::newBackButton(view, [] { scenes::gotoScreen(QStringLiteral("seek"), scenes::slideRight()); });
     titlebar::newTitle(view, runText(QStringLiteral("Settings")));
@@ -81,22 +79,22 @@ void SettingsScreen::buildTopRows()
     auto heading = [&](const QString& key, int row) {
         display::Text* t = display::newText(content, runText(key), config::safeWidth() / 2, 0,
                                             display::SystemFont, labelSize);
-        t->setColor(rgb(whiteColor()));
+        t->setColor(colorOf(whiteColor()));
         m_placed.push_back({row, t, nullptr});
     };
 
-    widgets::ButtonOptions lang;
-    lang.label = languageName(Lang);
-    lang.x = right - LanguageButtonWidth / 2;
-    lang.width = LanguageButtonWidth;
-    lang.height = LanguageButtonHeight;
-    lang.shape = widgets::ButtonOptions::Shape::Rect;
-    lang.fillDefault = rgb(roseColor());
-    lang.fillOver = display::grey(PressedGrey);
-    lang.labelDefault = {0, 0, 0, 1};
-    lang.labelOver = {1, 1, 1, 1};
-    lang.fontSize = std::ceil(m_c / 4);
-    lang.onRelease = [] { scenes::gotoScreen(QStringLiteral("languages"), scenes::slideLeft()); };
+    const widgets::ButtonOptions lang{
+        .label = languageName(Lang),
+        .x = right - LanguageButtonWidth / 2,
+        .width = LanguageButtonWidth,
+        .height = LanguageButtonHeight,
+        .shape = widgets::ButtonOptions::Shape::Rect,
+        .fillDefault = colorOf(roseColor()),
+        .fillOver = display::grey(PressedGrey),
+        .fontSize = std::ceil(m_c / 4),
+        .labelDefault = {0, 0, 0, 1},
+        .labelOver = {1, 1, 1, 1},
+        .onRelease = [] { scenes::gotoScreen(QStringLiteral("languages"), scenes::slideLeft()); }};
     label(QStringLiteral("Interface language"), 1);
     m_placed.push_back({1, nullptr, widgets::newButton(content, lang)});
 
@@ -151,14 +149,12 @@ void SettingsScreen::addSegmentRow(SegmentId id, int rowNumber)
 widgets::Button* SettingsScreen::addIcon(const QString& control, const QString& icon, double width, double height,
                                          int rowNumber, std::function<void()> action)
 {
-    widgets::ButtonOptions o;
-    o.controlLabel = control;
-    o.imageDefault = iconPath(icon);
-    o.x = config::safeWidth() - m_c / 5 - m_c / 4;
-    o.width = width;
-    o.height = height;
-    o.onRelease = std::move(action);
-    widgets::Button* button = widgets::newButton(m_scroll->content(), o);
+    widgets::Button* button = widgets::newButton(m_scroll->content(), {.controlLabel = control,
+                                                                       .x = config::safeWidth() - m_c / 5 - m_c / 4,
+                                                                       .width = width,
+                                                                       .height = height,
+                                                                       .imageDefault = iconPath(icon),
+                                                                       .onRelease = std::move(action)});
     m_placed.push_back({rowNumber, nullptr, button});
     return button;
 }

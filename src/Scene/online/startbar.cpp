@@ -21,8 +21,6 @@ constexpr double NameRow = 1.0;    // in c, below the safe area's top
 constexpr double RatingRow = 1.5;
 constexpr double ValueGap = 10;    // content units
 
-display::Color rgb(const Rgb& c, double a = 1) { return {c.r, c.g, c.b, a}; }
-
 display::Text* leftText(display::Group* parent, const QString& text, double x, double y)
 {
     display::Text* t = newScreenText(parent, text, x, y, 0, display::Align::Left);
@@ -33,45 +31,41 @@ display::Text* leftText(display::Group* parent, const QString& text, double x, d
 
 } // namespace
 
-double belowCentre(double squares) { return config::CenterY + squares * unit(); }
+double belowCentre(double squares) { return config::CenterY + squares * config::squareUnit(); }
 
 widgets::Button* newBrownButton(display::Group* parent, const QString& label, double x, double y,
                                 double widthSquares, std::function<void()> onRelease)
 {
-    widgets::ButtonOptions o;
-    o.label = label;
-    o.x = x;
-    o.y = y;
-    o.width = widthSquares * unit();
-    o.height = BrownHeight * unit();
-    o.shape = widgets::ButtonOptions::Shape::RoundedRect;
-    o.cornerRadius = BrownRadius;
-    o.fillDefault = rgb(whiteColor());
-    o.fillOver = rgb(whiteColor(), PressedAlpha);
-    o.labelDefault = rgb(blackColor());
-    o.labelOver = display::grey(PressedLabelGrey);
-    o.emboss = true;
-    o.fontSize = textSize();
-    o.onRelease = std::move(onRelease);
-    return widgets::newButton(parent, o);
+    return widgets::newButton(parent, {.label = label,
+                                       .x = x,
+                                       .y = y,
+                                       .width = widthSquares * config::squareUnit(),
+                                       .height = BrownHeight * config::squareUnit(),
+                                       .shape = widgets::ButtonOptions::Shape::RoundedRect,
+                                       .cornerRadius = BrownRadius,
+                                       .fillDefault = colorOf(whiteColor()),
+                                       .fillOver = colorOf(whiteColor(), PressedAlpha),
+                                       .fontSize = textSize(),
+                                       .labelDefault = colorOf(blackColor()),
+                                       .labelOver = display::grey(PressedLabelGrey),
+                                       .emboss = true,
+                                       .onRelease = std::move(onRelease)});
 }
 
 widgets::Button* newVersionBar(display::Group* parent)
 {
-    const double size = std::ceil(unit() / 4.0);
-    widgets::ButtonOptions o;
-    o.label = AppInfo;
-    o.x = config::CenterX;
-    o.y = config::safeY() + config::safeHeight() - size;
-    o.width = config::safeWidth();
-    o.height = 2 * size;
-    o.shape = widgets::ButtonOptions::Shape::Rect;
-    o.fillDefault = {0, 0, 0, 1};
-    o.fillOver = {0, 0, 0, 1};
-    o.labelDefault = {1, 1, 1, TextAlpha};
-    o.labelOver = display::grey(VersionPressedGrey);
-    o.fontSize = size;
-    return widgets::newButton(parent, o);
+    const double size = std::ceil(config::squareUnit() / 4.0);
+    return widgets::newButton(parent, {.label = AppInfo,
+                                       .x = config::CenterX,
+                                       .y = config::safeY() + config::safeHeight() - size,
+                                       .width = config::safeWidth(),
+                                       .height = 2 * size,
+                                       .shape = widgets::ButtonOptions::Shape::Rect,
+                                       .fillDefault = {0, 0, 0, 1},
+                                       .fillOver = {0, 0, 0, 1},
+                                       .fontSize = size,
+                                       .labelDefault = {1, 1, 1, TextAlpha},
+                                       .labelOver = display::grey(VersionPressedGrey)});
 }
 
 display::Text* newScreenText(display::Group* parent, const QString& text, double x, double y,
@@ -84,7 +78,7 @@ display::Text* newScreenText(display::Group* parent, const QString& text, double
 
 AccountBlock newAccountBlock(display::Group* parent, const QString& name, const QString& rating)
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     const double left = config::safeX() + BlockLeft * c;
     const double nameY = config::safeY() + NameRow * c;
     const double ratingY = config::safeY() + RatingRow * c;
@@ -95,7 +89,7 @@ AccountBlock newAccountBlock(display::Group* parent, const QString& name, const 
     block.name = leftText(parent, name, valueX, nameY);
     block.name->setColor({1, 1, 1, 1});
     block.rating = leftText(parent, rating, valueX, ratingY);
-    block.rating->setColor(rgb(whiteColor()));
+    block.rating->setColor(colorOf(whiteColor()));
     block.nameLabel = nameLabel;
     block.ratingLabel = ratingLabel;
     return block;

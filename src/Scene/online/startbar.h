@@ -1,6 +1,7 @@
 #pragma once
-// What the start screen, the sign-in prompt and the lobby share: the layout
-// unit, the brown button, the version bar and the account block.
+// What the start screen, the sign-in prompt and the lobby share: the brown
+// button, the version bar and the account block. Sizes in squares c:
+// config::squareUnit(), one eighth of the safe width.
 #include "config.h"
 #include "widgets.h"
 
@@ -9,7 +10,6 @@
 
 namespace startbar {
 
-inline double unit() { return config::squareUnit(); }        // c: one eighth of the safe width
 inline double textSize() { return config::labelTextSize(); } // screen texts and brown labels
 // y of a place given in squares c below (negative: above) the screen centre.
 double belowCentre(double squares);

@@ -148,11 +148,3 @@ std::optional<QJsonObject> decodeStreamLine(const QString& line)
         return std::nullopt;
     return doc.object();
 }
-
-void removeDownloads(const QString& targetName)
-{
-    storage::removeFile(storage::pathFor(targetName));
-    for (const QString& name : storage::list(storage::documentsDir()))
-        if (name.startsWith(QLatin1String(http::PartialPrefix)))
-            storage::removeFile(storage::pathFor(name));
-}

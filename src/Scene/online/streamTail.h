@@ -79,7 +79,3 @@ std::optional<qint64> readStreamLines(const QString& path, StreamPos& pos, qint6
 
 // A stream line as a JSON object; nothing when it is not one.
 std::optional<QJsonObject> decodeStreamLine(const QString& line);
-
-// Deletes a screen's download target and every partial download file, as each
-// downloading screen does when it is created.
-void removeDownloads(const QString& targetName);

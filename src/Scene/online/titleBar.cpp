@@ -11,45 +11,40 @@ constexpr double PressedGrey = 0.5;
 constexpr double LabelAlpha = 0.8;
 } // namespace
 
-double unit() { return config::squareUnit(); }
-
 QRectF body()
 {
-    const double top = config::safeY() + unit();
+    const double top = config::safeY() + config::squareUnit();
     return QRectF(config::safeX(), top, config::safeWidth(), config::safeY() + config::safeHeight() - top);
 }
 
 widgets::Button* newCellButton(display::Group* parent, const QString& label, double x, std::function<void()> onRelease)
 {
-    const double c = unit();
-    widgets::ButtonOptions o;
-    o.label = label;
-    o.x = x;
-    o.y = config::safeY() + c / 2;
-    o.width = c;
-    o.height = c;
-    o.shape = widgets::ButtonOptions::Shape::Rect;
-    o.fillDefault = {0, 0, 0, 1};
-    o.fillOver = {0, 0, 0, 1};
-    o.labelDefault = {1, 1, 1, 1};
-    o.labelOver = display::grey(PressedGrey);
-    o.fontSize = std::ceil(c / 2);
-    o.onRelease = std::move(onRelease);
-    return widgets::newButton(parent, o);
+    const double c = config::squareUnit();
+    return widgets::newButton(parent, {.label = label,
+                                       .x = x,
+                                       .y = config::safeY() + c / 2,
+                                       .width = c,
+                                       .height = c,
+                                       .shape = widgets::ButtonOptions::Shape::Rect,
+                                       .fillDefault = {0, 0, 0, 1},
+                                       .fillOver = {0, 0, 0, 1},
+                                       .fontSize = std::ceil(c / 2),
+                                       .labelDefault = {1, 1, 1, 1},
+                                       .labelOver = display::grey(PressedGrey),
+                                       .onRelease = std::move(onRelease)});
 }
 
 widgets::Button* newBackButton(display::Group* parent, std::function<void()> onBack)
 {
-    return newCellButton(parent, QStringLiteral("←"), config::safeX() + unit() / 2, std::move(onBack));
+    return newCellButton(parent, QStringLiteral("←"), config::safeX() + config::squareUnit() / 2, std::move(onBack));
 }
 
 display::Text* newTitle(display::Group* parent, const QString& text)
 {
-    const double c = unit();
+    const double c = config::squareUnit();
     display::Text* t = display::newText(parent, text, config::safeX() + config::safeWidth() / 2,
                                         config::safeY() + c / 2, display::SystemFont, std::ceil(c / 3));
-    const Rgb title = whiteColor();
-    t->setColor({title.r, title.g, title.b, 1});
+    t->setColor(colorOf(whiteColor()));
     return t;
 }
 

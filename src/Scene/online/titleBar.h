@@ -9,7 +9,8 @@
 
 namespace titlebar {
 
-double unit(); // c: one eighth of the safe width
+// c below: config::squareUnit(), one eighth of the safe width.
+
 // Below the title bar: across the safe width, from c under the top of the
 // safe area to its bottom (where the screens' scroll and table views lie).
 QRectF body();

@@ -26,8 +26,6 @@ constexpr double MarkRightFromEnd = 5;    // a box 15 wide at w - 20, right-alig
 constexpr double NameGrey = 0.9, MarkGrey = 0.5;
 const char* const RatingFont = "Fonts/NotoSansMono-Regular";
 
-display::Color rgb(const Rgb& c) { return {c.r, c.g, c.b, 1}; }
-
 display::Text* rowText(display::Group* row, const QString& text, double x, double y, double size,
                        const display::Color& colour, bool rightAligned = false,
                        const QString& font = QString::fromLatin1(display::SystemFont))
@@ -45,13 +43,13 @@ display::Text* rowText(display::Group* row, const QString& text, double x, doubl
 void Top10Screen::create(display::Group* view, const QJsonObject&)
 {
     const RequestRow& req = requestRow(RequestId::PlayerList);
-    deleteDownloadFiles(req.target);
+    deleteDownloadFiles({req.target});
     m_headers = headerRecord(req.headers, bearer);
 
     titlebar::newBackButton(view, [this] { back(); });
     titlebar::newTitle(view, runText(QStringLiteral("Top 10")));
     m_status = display::newText(view, runText(QStringLiteral("Loading...")), config::CenterX, config::CenterY,
-                                display::SystemFont, std::ceil(titlebar::unit() / 3));
+                                display::SystemFont, config::labelTextSize());
     m_status->setColor(display::grey(StatusGrey));
 
     const QRectF body = titlebar::body();
@@ -121,7 +119,7 @@ void Top10Screen::readAnswer()
 
 void Top10Screen::showTable()
 {
-    const double c = titlebar::unit();
+    const double c = config::squareUnit();
     for (const TopPlayerEntry& e : m_entries) {
         widgets::RowOptions row;
         row.height = c;
@@ -142,7 +140,7 @@ void Top10Screen::renderRow(widgets::Row& row)
         return;
     const TopPlayerEntry& e = m_entries[row.index - 1];
     const double size = std::ceil(row.height / 3), y = row.height / 2, w = row.width;
-    const display::Color titleColour = rgb(whiteColor());
+    const display::Color titleColour = colorOf(whiteColor());
     if (e.num)
         rowText(row.group, QString::number(*e.num), PlaceX, y, size, titleColour);
     double nameX = TitleX;
@@ -153,7 +151,7 @@ void Top10Screen::renderRow(widgets::Row& row)
     if (e.username)
         rowText(row.group, *e.username, nameX, y, size, display::grey(NameGrey));
     if (e.rating)
-        rowText(row.group, QString::number(*e.rating), w - RatingRightFromEnd, y, size, rgb(blackColor()), true,
+        rowText(row.group, QString::number(*e.rating), w - RatingRightFromEnd, y, size, colorOf(blackColor()), true,
                 QString::fromLatin1(RatingFont));
     if (e.go)
         rowText(row.group, *e.go, w - MarkRightFromEnd, y, size, display::grey(MarkGrey), true);

@@ -34,8 +34,6 @@ constexpr int AnalysisSkill = 20;
 constexpr int AnalysisSeconds = 1;
 const display::Color ClockGreen{57 / 255.0, 70 / 255.0, 36 / 255.0, 1};
 
-display::Color colorOf(const Rgb& c) { return {c.r, c.g, c.b, 1}; }
-
 bool isLight(int row, int column) { return (row + column) % 2 == 0; }
 
 // A name keeps to one line of its box, whatever its length: its size goes
@@ -221,24 +219,18 @@ void GameCard::buildSideColumn()
 widgets::Button* GameCard::newControl(const QString& label, double x, double y, double fontSize,
                                       void (GameCard::*action)())
 {
-    widgets::ButtonOptions o;
-    o.label = label;
-    o.x = x;
-    o.y = y;
-    o.width = m_s;
-    o.height = m_s;
-    o.shape = widgets::ButtonOptions::Shape::Rect;
-    o.fillDefault = m_rowFill;
-    o.fillOver = m_rowFill;
-    o.fontSize = fontSize;
-    o.labelDefault = display::grey(0.8);
-    o.labelOver = display::grey(0.5);
-    QPointer<GameCard> self(this);
-    o.onRelease = [self, action] {
-        if (self)
-            (self.data()->*action)();
-    };
-    return widgets::newButton(this, o);
+    return widgets::newButton(this, {.label = label,
+                                     .x = x,
+                                     .y = y,
+                                     .width = m_s,
+                                     .height = m_s,
+                                     .shape = widgets::ButtonOptions::Shape::Rect,
+                                     .fillDefault = m_rowFill,
+                                     .fillOver = m_rowFill,
+                                     .fontSize = fontSize,
+                                     .labelDefault = display::grey(0.8),
+                                     .labelOver = display::grey(0.5),
+                                     .onRelease = m_life.guard([this, action] { (this->*action)(); })});
 }
 
 void GameCard::buildControls()
@@ -528,25 +520,23 @@ void GameCard::play()
     m_host.stopAll();
     m_host.setAutoplayMark(m_host.scrollPosition());
     CardHost::setKeepAwake(true);
-    QPointer<GameCard> self(this);
     for (int step = 0; step < m_n - m_k; ++step) {
-        timers::performWithDelay(step * PlaybackStepMs, [self] {
-            if (!self || self->m_k >= self->m_n)
+        timers::performWithDelay(step * PlaybackStepMs, m_life.guard([this] {
+            if (m_k >= m_n)
                 return;
-            GameCard& card = *self;
-            ++card.m_k;
-            card.replayPlies(card.m_k, card.m_k, PlaybackGlideMs);
-            card.refreshControls();
-            for (widgets::Button* b : {card.m_ai, card.m_back, card.m_rewind, card.m_forward, card.m_end, card.m_play}) {
+            ++m_k;
+            replayPlies(m_k, m_k, PlaybackGlideMs);
+            refreshControls();
+            for (widgets::Button* b : {m_ai, m_back, m_rewind, m_forward, m_end, m_play}) {
                 if (b)
                     b->setVisible(false);
             }
-            card.m_stop->setVisible(true);
-            if (card.m_k == card.m_n) {
-                card.refreshControls();
+            m_stop->setVisible(true);
+            if (m_k == m_n) {
+                refreshControls();
                 CardHost::setKeepAwake(false);
             }
-        });
+        }));
     }
 }
 

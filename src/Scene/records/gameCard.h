@@ -6,6 +6,7 @@
 // outlives it lives in its CardHost.
 #include "display.h"
 #include "gameCardRules.h"
+#include "scenes.h"
 
 #include <QPointer>
 #include <array>
@@ -109,4 +110,6 @@ private:
     widgets::Button* m_forward = nullptr;
     widgets::Button* m_end = nullptr;
     widgets::Button* m_star = nullptr;
+    // Ends with the card: its controls and playback steps then do nothing.
+    scenes::Lifetime m_life;
 };

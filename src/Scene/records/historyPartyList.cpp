@@ -90,7 +90,7 @@ void CollectionListScreen::create(display::Group* view, const QJsonObject& param
         scenes::hideOverlay(scenes::slideRight());
     });
 
-    const double c = libraryframe::cell();
+    const double c = config::squareUnit();
     const double top = config::safeY() + c;
     widgets::TableOptions o;
     o.x = config::safeX() + config::safeWidth() / 2;
@@ -107,11 +107,7 @@ void CollectionListScreen::create(display::Group* view, const QJsonObject& param
     m_table->setVisible(false);
     m_host->setTable(m_table);
 
-    std::weak_ptr<bool> alive = m_alive;
-    timers::performWithDelay(libraryframe::PrepareDelayMs, [this, alive] {
-        if (!alive.expired())
-            load();
-    });
+    timers::performWithDelay(libraryframe::PrepareDelayMs, guard([this] { load(); }));
 }
 
 void CollectionListScreen::show(scenes::Phase phase)
@@ -128,18 +124,8 @@ void CollectionListScreen::hide(scenes::Phase phase)
 
 void CollectionListScreen::destroy()
 {
-    m_alive.reset();
     m_host->stopAll();
     m_host->detach();
-}
-
-std::function<void(bool)> CollectionListScreen::whileAlive(std::function<void(bool)> fn)
-{
-    std::weak_ptr<bool> alive = m_alive;
-    return [alive, fn = std::move(fn)](bool ok) {
-        if (!alive.expired())
-            fn(ok);
-    };
 }
 
 void CollectionListScreen::showRecords(std::vector<GameRecord> records)
@@ -150,7 +136,7 @@ void CollectionListScreen::showRecords(std::vector<GameRecord> records)
     }
     std::vector<widgets::RowOptions> rows(records.size());
     for (size_t i = 0; i < rows.size(); ++i) {
-        rows[i].height = RowCells * libraryframe::cell();
+        rows[i].height = RowCells * config::squareUnit();
         rows[i].rowColorDefault = display::grey(i % 2 == 0 ? 0.1 : 0.05);
         rows[i].rowColorOver = rows[i].rowColorDefault;
     }
@@ -170,7 +156,7 @@ HistoryPartyListScreen::HistoryPartyListScreen() : CollectionListScreen(CardVari
 void HistoryPartyListScreen::load()
 {
     const QString key = m_filename;
-    collectionfiles::prepareDb(key, whileAlive([this, key](bool ok) {
+    collectionfiles::prepareDb(key, guard([this, key](bool ok) {
         if (!ok) {
             showNoGames();
             return;
@@ -211,7 +197,7 @@ void HistoryPartyListCreateScreen::load()
     const QString archive = storage::pathFor(documents::EarlierArchives + m_filename + QStringLiteral(".zip"),
                                              storage::Base::Resources);
     zipreader::unpackAsync(archive, entry, storage::documentsDir(),
-                           [entry, done = whileAlive([this](bool) { importFile(); })](
+                           [entry, done = guard([this](bool) { importFile(); })](
                                const zipreader::Result& r) {
                                if (!r.ok) {
                                    console(QStringLiteral("Error"));
@@ -251,7 +237,7 @@ void HistoryPartyListOldScreen::takeParams(const QJsonObject& params)
 
 void HistoryPartyListOldScreen::load()
 {
-    collectionfiles::preparePgn(m_filename, whileAlive([this](bool ok) {
+    collectionfiles::preparePgn(m_filename, guard([this](bool ok) {
         if (!ok) {
             showNoGames();
             return;

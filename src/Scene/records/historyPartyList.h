@@ -30,8 +30,6 @@ protected:
     virtual void load() = 0;
     void showRecords(std::vector<GameRecord> records);
     void showNoGames();
-    // Calls fn later only while the screen is still there.
-    std::function<void(bool)> whileAlive(std::function<void(bool)> fn);
 
     QString m_username, m_filename, m_filterDate;
     bool m_fromHistory = false, m_isNotECO = false;
@@ -40,7 +38,6 @@ private:
     CardVariant m_variant;
     bool m_listens;
     std::unique_ptr<CardHost> m_host;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QPointer<display::Text> m_status;
     QPointer<widgets::TableView> m_table;
 };

@@ -28,24 +28,17 @@ void HistoryYearListScreen::create(display::Group* view, const QJsonObject& para
     m_table = libraryframe::newTable(
         view, [this](widgets::Row& row) { renderRow(row); }, [this](int index) { openGroup(index); });
 
-    std::weak_ptr<bool> alive = m_alive;
-    timers::performWithDelay(libraryframe::PrepareDelayMs, [this, alive] {
-        if (alive.expired())
-            return;
+    timers::performWithDelay(libraryframe::PrepareDelayMs, guard([this] {
         m_unpacking = true;
-        prepare([this, alive](bool ok) {
-            if (alive.expired())
-                return;
+        prepare(guard([this](bool ok) {
             m_unpacking = false;
             if (ok)
                 fill();
             else
                 m_status->setText(runText(QStringLiteral("No Games")));
-        });
-    });
+        }));
+    }));
 }
-
-void HistoryYearListScreen::destroy() { m_alive.reset(); }
 
 void HistoryYearListScreen::prepare(std::function<void(bool ok)> done)
 {
@@ -88,11 +81,7 @@ void HistoryYearListScreen::toggle()
     // While the first unpack runs, its completion fills in the mode then current.
     if (m_unpacking)
         return;
-    std::weak_ptr<bool> alive = m_alive;
-    timers::performWithDelay(libraryframe::RefillDelayMs, [this, alive] {
-        if (!alive.expired())
-            fill();
-    });
+    timers::performWithDelay(libraryframe::RefillDelayMs, guard([this] { fill(); }));
 }
 
 void HistoryYearListScreen::renderRow(widgets::Row& row)

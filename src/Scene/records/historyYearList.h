@@ -13,7 +13,6 @@
 class HistoryYearListScreen : public scenes::Screen {
 public:
     void create(display::Group* view, const QJsonObject& params) override;
-    void destroy() override;
 
 protected:
     enum class Mode { Years, Openings };
@@ -34,7 +33,6 @@ private:
     Mode m_mode = Mode::Years;
     bool m_unpacking = false;
     QList<historydb::Group> m_groups;
-    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
     QPointer<display::Text> m_status;
     QPointer<widgets::Button> m_toggle;
     QPointer<widgets::TableView> m_table;

@@ -16,9 +16,7 @@ constexpr double BackdropHeight = 1400;
 
 } // namespace
 
-double cell() { return config::squareUnit(); }
-
-double textSize() { return std::ceil(cell() / 3); }
+double textSize() { return config::labelTextSize(); }
 
 void newBackdrop(display::Group* view)
 {
@@ -28,10 +26,9 @@ void newBackdrop(display::Group* view)
 
 display::Text* newTitle(display::Group* view, const QString& text)
 {
-    display::Text* t = display::newText(view, text, config::CenterX, config::safeY() + cell() / 2,
+    display::Text* t = display::newText(view, text, config::CenterX, config::safeY() + config::squareUnit() / 2,
                                         display::SystemFont, textSize());
-    const Rgb brown = whiteColor();
-    t->setColor({brown.r, brown.g, brown.b, 1});
+    t->setColor(colorOf(whiteColor()));
     return t;
 }
 
@@ -50,8 +47,8 @@ widgets::Button* newBackButton(display::Group* view, std::function<void()> onRel
 
 widgets::Button* newToggle(display::Group* view, const QString& label, std::function<void()> onRelease)
 {
-    widgets::Button* b = titlebar::newCellButton(view, label, config::safeX() + config::safeWidth() - cell() / 2,
-                                       std::move(onRelease));
+    widgets::Button* b = titlebar::newCellButton(
+        view, label, config::safeX() + config::safeWidth() - config::squareUnit() / 2, std::move(onRelease));
     b->labelText()->setFontSize(textSize());
     return b;
 }
@@ -59,7 +56,7 @@ widgets::Button* newToggle(display::Group* view, const QString& label, std::func
 widgets::TableView* newTable(display::Group* view, std::function<void(widgets::Row&)> render,
                              std::function<void(int index)> onOpen)
 {
-    const double top = config::safeY() + cell();
+    const double top = config::safeY() + config::squareUnit();
     const double bottom = config::ContentHeight;
     widgets::TableOptions o;
     o.x = config::safeX() + config::safeWidth() / 2;
@@ -81,14 +78,14 @@ void fillRows(widgets::TableView* table, int n)
 {
     table->deleteAllRows();
     widgets::RowOptions heading;
-    heading.height = cell();
+    heading.height = config::squareUnit();
     heading.isCategory = true;
     heading.rowColorDefault = display::grey(0.2);
     heading.rowColorOver = heading.rowColorDefault;
     table->insertRow(heading);
     for (int i = 0; i < n; ++i) {
         widgets::RowOptions r;
-        r.height = cell();
+        r.height = config::squareUnit();
         r.rowColorDefault = display::grey(i % 2 == 0 ? 0.05 : 0.1);
         r.rowColorOver = r.rowColorDefault; // a pressed row keeps its shade
         table->insertRow(r);
@@ -99,7 +96,7 @@ void fillRows(widgets::TableView* table, int n)
 display::Text* rowText(widgets::Row& row, const QString& text, double xCells, display::Align align,
                        const QString& font)
 {
-    display::Text* t = display::newText(row.group, text, xCells * cell(), row.height / 2,
+    display::Text* t = display::newText(row.group, text, xCells * config::squareUnit(), row.height / 2,
                                         font.isEmpty() ? QString::fromLatin1(display::SystemFont) : font,
                                         textSize());
     t->setAnchor(align == display::Align::Right ? 1 : 0, 0.5);

@@ -14,8 +14,7 @@ inline constexpr int PrepareDelayMs = 400; // the status text is drawn first
 inline constexpr int RefillDelayMs = 200;
 inline constexpr const char* MonoFont = "Fonts/NotoSansMono-Regular";
 
-double cell();
-double textSize(); // ceil(cell / 3)
+double textSize(); // config::labelTextSize()
 
 // The opaque backdrop (800 by 1400, centred) of the year lists and game lists.
 void newBackdrop(display::Group* view);

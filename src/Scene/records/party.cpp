@@ -16,8 +16,6 @@
 
 namespace {
 
-display::Color colorOf(const Rgb& c) { return {c.r, c.g, c.b, 1}; }
-
 } // namespace
 
 namespace party {

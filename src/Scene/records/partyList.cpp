@@ -26,22 +26,11 @@ constexpr qint64 MaxGamesBytes = 8 * 1024 * 1024;
 constexpr double RowCells = 9;
 const QString AllSpeeds = QStringLiteral("bullet,blitz,rapid,classical");
 
-double cell() { return config::squareUnit(); }
-
-// The export's file and every partial download file of the documents directory.
-void deleteOldDownloads()
-{
-    storage::removeFile(storage::pathFor(GamesFile));
-    for (const QString& name : storage::list(storage::documentsDir()))
-        if (name.startsWith(QLatin1String(http::PartialPrefix)))
-            storage::removeFile(storage::pathFor(name));
-}
-
 } // namespace
 
 void PartyListScreen::create(display::Group* view, const QJsonObject& params)
 {
-    deleteOldDownloads();
+    deleteDownloadFiles({GamesFile});
     m_owner = gamerName;
     m_perfTypes = AllSpeeds;
     m_max = OwnMax;
@@ -58,7 +47,7 @@ void PartyListScreen::create(display::Group* view, const QJsonObject& params)
     inputs.ownerName = m_owner;
     m_host = std::make_unique<CardHost>(CardVariant::Server, inputs);
 
-    const double c = cell();
+    const double c = config::squareUnit();
     libraryframe::newBackdrop(view);
     m_title = libraryframe::newTitle(view, QString());
     m_status = libraryframe::newStatus(view, QString());
@@ -182,7 +171,7 @@ void PartyListScreen::fill(std::vector<GameRecord> records)
     m_host->setRecords(std::move(records));
     m_host->resolveRecordsWithoutLastFen();
     m_list->deleteAllRows();
-    const double c = cell();
+    const double c = config::squareUnit();
     for (int i = 1; i <= m_host->count(); ++i) {
         widgets::RowOptions row;
         row.height = RowCells * c;
