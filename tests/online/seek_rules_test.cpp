@@ -5,7 +5,7 @@
 #include <QJsonDocument>
 #include <gtest/gtest.h>
 
-using namespace lobby;
+using namespace seekrules;
 
 namespace {
 

@@ -39,7 +39,7 @@ QString expectedRow(const QString& speed, int place)
 QStringList expectedRows(const std::map<QString, int>& counts)
 {
     QStringList rows;
-    for (const QString& speed : topSpeeds()) {
+    for (const QString& speed : top10rules::topSpeeds()) {
         if (!counts.count(speed))
             continue;
         rows << speed.toUpper();
@@ -160,11 +160,11 @@ TEST(TopPlayerReader, readsOnlyWhatTheListsHold)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        TopPlayerReader reader;
+        top10rules::TopPlayerReader reader;
         for (const QString& l : row.lines)
             reader.addLine(l);
         QStringList got;
-        for (const TopPlayerEntry& e : reader.entries()) {
+        for (const top10rules::TopPlayerEntry& e : reader.entries()) {
             if (e.isHeader) {
                 EXPECT_FALSE(e.num || e.username || e.rating || e.go);
                 got << e.title.value_or("?");

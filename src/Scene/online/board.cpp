@@ -18,7 +18,7 @@ constexpr double ButtonBelow = 1.5; // in c, below the centre
 constexpr int MaxShownErrorChars = 200;
 constexpr qint64 MaxReadBytes = 4096; // of an answer that ended the stream
 
-bool isGameFull(const QString& line) { return gamestart::gameFullOf(line).has_value(); }
+bool isGameFull(const QString& line) { return boardrules::gameFullOf(line).has_value(); }
 
 // What a stream that ended without its game says: the error member of an
 // error answer, else its first line.
@@ -114,7 +114,7 @@ void BoardScreen::take(const QString& line)
     console(line);
     m_done = true;
     m_reader.setStopped(true);
-    const gamestart::Players players = gamestart::readGameFull(*gamestart::gameFullOf(line), gamerName);
+    const boardrules::Players players = boardrules::readGameFull(*boardrules::gameFullOf(line), gamerName);
     youWhite = players.youWhite;
     whiteName = players.whiteName;
     whiteRating = players.whiteRating;

@@ -6,7 +6,7 @@
 #include "seek_rules.h"
 #include "streamTail.h"
 
-namespace gamestart {
+namespace boardrules {
 namespace {
 
 bool isAi(const QJsonObject& player) { return !player.value(QLatin1String("name")).isString(); }
@@ -31,7 +31,7 @@ QString playerRating(const QJsonObject& player)
     if (isAi(player))
         return runText(QStringLiteral("Level")) + QLatin1Char(' ')
                + QString::number(player.value(QLatin1String("aiLevel")).toInteger());
-    return lobby::titledRating(player.value(QLatin1String("title")).toString(),
+    return seekrules::titledRating(player.value(QLatin1String("title")).toString(),
                                player.value(QLatin1String("rating")).toInteger(),
                                player.value(QLatin1String("provisional")).toBool());
 }
@@ -69,4 +69,4 @@ bool blackMovesFirst(const QString& fen)
     return fen.simplified().section(QLatin1Char(' '), 1, 1) == QLatin1String("b");
 }
 
-} // namespace gamestart
+} // namespace boardrules

@@ -5,7 +5,7 @@
 #include <QString>
 #include <optional>
 
-namespace gamestart {
+namespace boardrules {
 
 struct Players {
     bool youWhite = false;
@@ -28,4 +28,4 @@ QString initialPosition(const QString& initialFen);
 bool samePosition(const QString& a, const QString& b);
 bool blackMovesFirst(const QString& fen);
 
-} // namespace gamestart
+} // namespace boardrules

@@ -26,7 +26,7 @@ void LanguagesScreen::create(display::Group* view, const QJsonObject&)
     // The switches share one group, which makes them one radio group.
     display::Group* radios = display::newGroup(view);
     double y = m_title->y() + c;
-    for (const LanguageName& language : languageNames()) {
+    for (const settingsrules::LanguageName& language : settingsrules::languageNames()) {
         titlebar::newLeftText(view, language.name, config::safeX() + c, y, std::ceil(c / 3));
         widgets::SwitchOptions o;
         o.x = config::safeX() + c / 2;

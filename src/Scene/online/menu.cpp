@@ -30,7 +30,7 @@ struct OnlineBoard : BoardView {
     {
         BoardView::setUpRights();
         // The game may start with black to move.
-        player.current = gamestart::blackMovesFirst(m_options.fen) != white;
+        player.current = boardrules::blackMovesFirst(m_options.fen) != white;
     }
 };
 
@@ -81,7 +81,7 @@ void MenuScreen::create(display::Group* view, const QJsonObject&)
         m_initialFen = QString::fromLatin1(kStartFen);
         resetEngine(m_initialFen);
     }
-    m_blackFirst = gamestart::blackMovesFirst(m_initialFen);
+    m_blackFirst = boardrules::blackMovesFirst(m_initialFen);
 
     buildOverlays();
     buildControls();

@@ -237,7 +237,7 @@ void MenuScreen::applyLine(const QString& line)
     if (!obj)
         return;
     if (obj->value(QStringLiteral("type")).toString() == QLatin1String("gameFull")) {
-        adoptInitialFen(gamestart::initialPosition(obj->value(QStringLiteral("initialFen")).toString()));
+        adoptInitialFen(boardrules::initialPosition(obj->value(QStringLiteral("initialFen")).toString()));
         const QJsonObject opponent = obj->value(youWhite ? QStringLiteral("black") : QStringLiteral("white")).toObject();
         m_opponentIsAi = !opponent.contains(QStringLiteral("name"));
     }
@@ -361,7 +361,7 @@ bool MenuScreen::resetEngine(const QString& fen, QString* error)
 
 void MenuScreen::adoptInitialFen(const QString& fen)
 {
-    if (gamestart::samePosition(fen, m_initialFen))
+    if (boardrules::samePosition(fen, m_initialFen))
         return;
     m_engineKnown = false; // the next state starts the engine over
     QString error;
@@ -370,7 +370,7 @@ void MenuScreen::adoptInitialFen(const QString& fen)
         return;
     }
     m_initialFen = fen;
-    m_blackFirst = gamestart::blackMovesFirst(fen);
+    m_blackFirst = boardrules::blackMovesFirst(fen);
     m_boardMoves.clear();
     m_state.recordedMoves.clear();
     if (m_board) {

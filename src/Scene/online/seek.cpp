@@ -30,8 +30,8 @@ void SeekScreen::create(display::Group* view, const QJsonObject&)
 {
     m_headersA = headerRecord(QStringLiteral("A"), bearer);
     m_headersAF = headerRecord(requestRow(RequestId::BoardSeek).headers, bearer);
-    m_seekBody = lobby::seekBody(HumanMode, HumanTimeSet, HumanIncSet, std::nullopt);
-    m_aiBody = lobby::aiBody(AiLevelSet, AiTimeSet, AiIncSet, AiSideSet);
+    m_seekBody = seekrules::seekBody(HumanMode, HumanTimeSet, HumanIncSet, std::nullopt);
+    m_aiBody = seekrules::aiBody(AiLevelSet, AiTimeSet, AiIncSet, AiSideSet);
     m_lastAccountMs = AccountDecoded.isObject() ? 0 : -AccountRefreshMs;
     buildControls(view);
     // Before a Replay visit opens its stream, so that its partial file stays.
@@ -142,9 +142,9 @@ void SeekScreen::showAccount(const QJsonObject& account)
     RapidRating = int(perfs.value(QLatin1String("rapid")).toObject().value(QLatin1String("rating")).toInteger(RapidRating));
     ClassicalRating = int(
         perfs.value(QLatin1String("classical")).toObject().value(QLatin1String("rating")).toInteger(ClassicalRating));
-    m_seekBody = lobby::seekBody(HumanMode, HumanTimeSet, HumanIncSet,
-                                 lobby::rangeCentre(HumanMode, HumanRatingRange, HumanTimeSet, RapidRating, ClassicalRating));
-    m_block.rating->setText(lobby::ratingText(account));
+    m_seekBody = seekrules::seekBody(HumanMode, HumanTimeSet, HumanIncSet,
+                                 seekrules::rangeCentre(HumanMode, HumanRatingRange, HumanTimeSet, RapidRating, ClassicalRating));
+    m_block.rating->setText(seekrules::ratingText(account));
     for (display::Text* t : {m_block.name, m_block.rating, m_block.nameLabel, m_block.ratingLabel})
         t->setVisible(true);
     m_gear->setVisible(m_human->isVisible());

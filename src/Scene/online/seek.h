@@ -58,7 +58,7 @@ private:
     bool m_posted = false;
     http::Handle m_event = 0, m_seek = 0, m_ai = 0, m_account = 0;
     QString m_lastChallenge;
-    lobby::AcceptGate m_accepts;
+    seekrules::AcceptGate m_accepts;
     int m_streamEnds = 0; // clean ends of the event stream in this search, for the back-off
     timers::TimerId m_reopen = 0;
 

@@ -5,7 +5,7 @@
 
 #include <QJsonDocument>
 
-namespace lobby {
+namespace seekrules {
 namespace {
 
 bool playedSpeed(const QString& speed)
@@ -128,4 +128,4 @@ void AcceptGate::answered(bool taken)
     m_taken = m_taken || taken;
 }
 
-} // namespace lobby
+} // namespace seekrules

@@ -7,7 +7,7 @@
 #include <QString>
 #include <optional>
 
-namespace lobby {
+namespace seekrules {
 
 inline constexpr int RatingRangeHalf = 100;
 inline constexpr int ClassicalMinutes = 30; // a seek of this length is centred on the classical rating
@@ -58,4 +58,4 @@ private:
     bool m_taken = false;
 };
 
-} // namespace lobby
+} // namespace seekrules

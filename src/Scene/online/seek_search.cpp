@@ -26,7 +26,7 @@ QString errorOf(const QByteArray& body)
     return doc.isObject() ? doc.object().value(QLatin1String("error")).toString() : QString();
 }
 
-bool isEventLine(const QString& line) { return lobby::judgeEventLine(line).kind != lobby::LineKind::None; }
+bool isEventLine(const QString& line) { return seekrules::judgeEventLine(line).kind != seekrules::LineKind::None; }
 
 } // namespace
 
@@ -194,9 +194,9 @@ void SeekScreen::post()
 // True when the lobby leaves for the game-start step.
 bool SeekScreen::onLine(const QString& line)
 {
-    const lobby::EventLine judged = lobby::judgeEventLine(line);
+    const seekrules::EventLine judged = seekrules::judgeEventLine(line);
     console(judged.printable);
-    if (judged.kind == lobby::LineKind::GameStart) {
+    if (judged.kind == seekrules::LineKind::GameStart) {
         m_reader.setStopped(true);
         numGame = judged.id;
         StartFen = judged.fen;

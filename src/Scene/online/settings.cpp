@@ -84,7 +84,7 @@ void SettingsScreen::buildTopRows()
     };
 
     const widgets::ButtonOptions lang{
-        .label = languageName(Lang),
+        .label = settingsrules::languageName(Lang),
         .x = right - LanguageButtonWidth / 2,
         .width = LanguageButtonWidth,
         .height = LanguageButtonHeight,
@@ -112,19 +112,19 @@ void SettingsScreen::buildTopRows()
 
 void SettingsScreen::buildSegmentRows()
 {
-    addSegmentRow(SegmentId::Level, 5);
-    addSegmentRow(SegmentId::AiTime, 6);
-    addSegmentRow(SegmentId::AiInc, 7);
-    addSegmentRow(SegmentId::AiSide, 8);
-    addSegmentRow(SegmentId::Mode, 10);
-    addSegmentRow(SegmentId::RatingRange, 11);
-    addSegmentRow(SegmentId::HumanTime, 12);
-    addSegmentRow(SegmentId::HumanInc, 13);
+    addSegmentRow(settingsrules::SegmentId::Level, 5);
+    addSegmentRow(settingsrules::SegmentId::AiTime, 6);
+    addSegmentRow(settingsrules::SegmentId::AiInc, 7);
+    addSegmentRow(settingsrules::SegmentId::AiSide, 8);
+    addSegmentRow(settingsrules::SegmentId::Mode, 10);
+    addSegmentRow(settingsrules::SegmentId::RatingRange, 11);
+    addSegmentRow(settingsrules::SegmentId::HumanTime, 12);
+    addSegmentRow(settingsrules::SegmentId::HumanInc, 13);
 }
 
-void SettingsScreen::addSegmentRow(SegmentId id, int rowNumber)
+void SettingsScreen::addSegmentRow(settingsrules::SegmentId id, int rowNumber)
 {
-    const SegmentRow& row = segmentRow(id);
+    const settingsrules::SegmentRow& row = settingsrules::segmentRow(id);
     display::Group* content = m_scroll->content();
     display::Text* label = titlebar::newLeftText(content, runText(row.label), m_c / 5, 0, std::ceil(m_c / 3));
 
@@ -134,13 +134,13 @@ void SettingsScreen::addSegmentRow(SegmentId id, int rowNumber)
     o.segmentWidth = row.segmentWidth;
     o.height = SegmentHeight;
     o.x = config::safeWidth() - m_c / 5 - row.segments.size() * row.segmentWidth / 2;
-    o.selected = initialSegment(row, storedValue(row.slot));
+    o.selected = settingsrules::initialSegment(row, storedValue(row.slot));
     o.sheet = sheets::segmentedControl();
     o.fontSize = std::ceil(m_c / 4);
     o.onPress = [this, id](int segment, const QString&) {
-        const SegmentRow& r = segmentRow(id);
+        const settingsrules::SegmentRow& r = settingsrules::segmentRow(id);
         changeSetting(r.slot, r.values.value(segment - 1));
-        if (id == SegmentId::Mode)
+        if (id == settingsrules::SegmentId::Mode)
             relayout();
     };
     m_placed.push_back({rowNumber, label, widgets::newSegmentedControl(content, o)});
@@ -181,7 +181,7 @@ void SettingsScreen::buildAboutRows()
             [] { handleEmailButtonEvent(QStringLiteral("ended")); });
     label(QStringLiteral("More Apps"), 19);
     addIcon(QStringLiteral("heart"), QStringLiteral("heart"), m_c / 2, m_c / 2, 19, [] { openLink(MakerPageUrl); });
-    if (donationShown(AppRunCounter)) {
+    if (settingsrules::donationShown(AppRunCounter)) {
         label(QStringLiteral("Buy Me a Coffee"), 20);
         addIcon(QStringLiteral("cup"), QStringLiteral("cup"), m_c / 2, m_c / 2.2, 20, [] { openLink(DonationPageUrl); });
     }
@@ -189,7 +189,7 @@ void SettingsScreen::buildAboutRows()
 
 void SettingsScreen::relayout()
 {
-    const SettingsLayout layout = settingsLayout(HumanMode, m_c, m_step);
+    const settingsrules::SettingsLayout layout = settingsrules::settingsLayout(HumanMode, m_c, m_step);
     for (const Placed& p : m_placed) {
         for (display::DisplayObject* obj : {p.label, p.control}) {
             if (!obj)
@@ -208,7 +208,7 @@ void SettingsScreen::toggleSound()
     const bool on = SoundOn == 1;
     m_soundLabel->setText(runText(on ? QStringLiteral("Sound On") : QStringLiteral("Sound Off")));
     m_soundIcon->setImage(iconPath(on ? QStringLiteral("speakeron") : QStringLiteral("speakeroff")));
-    m_scroll->setScrollHeight(settingsLayout(HumanMode, m_c, m_step).scrollHeight);
+    m_scroll->setScrollHeight(settingsrules::settingsLayout(HumanMode, m_c, m_step).scrollHeight);
     if (on && MoveSoundEffect)
         MoveSoundEffect->play();
 }

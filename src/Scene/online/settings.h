@@ -17,7 +17,7 @@ private:
     void buildTopRows();
     void buildSegmentRows();
     void buildAboutRows();
-    void addSegmentRow(SegmentId id, int rowNumber);
+    void addSegmentRow(settingsrules::SegmentId id, int rowNumber);
     // An icon button at the row's right end; control is its label for `press`.
     widgets::Button* addIcon(const QString& control, const QString& icon, double width, double height,
                              int rowNumber, std::function<void()> action);

@@ -1,5 +1,7 @@
 #include "settings_rules.h"
 
+namespace settingsrules {
+
 const std::vector<SegmentRow>& segmentRows()
 {
     using V = QList<QJsonValue>;
@@ -64,3 +66,5 @@ QString languageName(const QString& code)
             return l.name;
     return QStringLiteral("English");
 }
+
+} // namespace settingsrules

@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <vector>
 
+namespace settingsrules {
+
 struct SegmentRow {
     QString label;        // the row's label (a text key)
     QStringList segments; // segment labels
@@ -52,3 +54,5 @@ struct LanguageName {
 const std::vector<LanguageName>& languageNames();
 // The own name of a code; "English" for "en" and for any unknown code.
 QString languageName(const QString& code);
+
+} // namespace settingsrules

@@ -103,13 +103,13 @@ void Top10Screen::onAnswer(const http::AnswerEvent& event)
 
 void Top10Screen::readAnswer()
 {
-    TopPlayerReader reader;
+    top10rules::TopPlayerReader reader;
     const bool opened = storage::readLines(storage::pathFor(requestRow(RequestId::PlayerList).target),
                                            [&reader](const QString& line) {
                                                reader.addLine(line);
                                                return true;
                                            });
-    m_entries = opened ? reader.entries() : QList<TopPlayerEntry>{};
+    m_entries = opened ? reader.entries() : QList<top10rules::TopPlayerEntry>{};
     if (m_entries.isEmpty()) {
         m_status->setText(runText(QStringLiteral("No Gamers")));
         return;
@@ -120,7 +120,7 @@ void Top10Screen::readAnswer()
 void Top10Screen::showTable()
 {
     const double c = config::squareUnit();
-    for (const TopPlayerEntry& e : m_entries) {
+    for (const top10rules::TopPlayerEntry& e : m_entries) {
         widgets::RowOptions row;
         row.height = c;
         row.isCategory = e.isHeader;
@@ -138,7 +138,7 @@ void Top10Screen::renderRow(widgets::Row& row)
 {
     if (row.index < 1 || row.index > m_entries.size())
         return;
-    const TopPlayerEntry& e = m_entries[row.index - 1];
+    const top10rules::TopPlayerEntry& e = m_entries[row.index - 1];
     const double size = std::ceil(row.height / 3), y = row.height / 2, w = row.width;
     const display::Color titleColour = colorOf(whiteColor());
     if (e.num)
@@ -164,7 +164,7 @@ void Top10Screen::onRowTouch(const widgets::RowTouchEvent& event)
     const int index = event.row->index;
     if (index < 1 || index > m_entries.size() || m_entries[index - 1].isHeader)
         return;
-    const TopPlayerEntry& e = m_entries[index - 1];
+    const top10rules::TopPlayerEntry& e = m_entries[index - 1];
     const QJsonObject params{{"player", e.toJson()}, {"type", e.speed}, {"isFavGames", false}};
     scenes::showOverlay(QStringLiteral("partyList"), scenes::slideLeft(), params);
 }

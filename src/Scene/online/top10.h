@@ -29,5 +29,5 @@ private:
     http::Headers m_headers;
     timers::TimerId m_sendTimer = 0;
     http::Handle m_request = 0;
-    QList<TopPlayerEntry> m_entries;
+    QList<top10rules::TopPlayerEntry> m_entries;
 };

@@ -3,6 +3,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+namespace top10rules {
+
 namespace {
 
 const char* const GoMark = "❯";
@@ -83,3 +85,5 @@ QList<TopPlayerEntry> TopPlayerReader::entries() const
         all += rows;
     return all;
 }
+
+} // namespace top10rules

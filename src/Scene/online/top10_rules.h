@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <optional>
 
+namespace top10rules {
+
 // One table row. A header row carries only its speed word in title; a player
 // row its place, title (absent when none), user name, rating and the mark.
 struct TopPlayerEntry {
@@ -38,3 +40,5 @@ public:
 private:
     QList<TopPlayerEntry> m_bySpeed[4]; // empty: that speed's array never came
 };
+
+} // namespace top10rules

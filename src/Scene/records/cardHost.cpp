@@ -47,7 +47,7 @@ const GameRecord& CardHost::record(int index) const
 
 bool CardHost::whiteAtBottom(int index) const
 {
-    return gamecard::whiteAtBottom(record(index), m_variant, m_inputs);
+    return gamecardrules::whiteAtBottom(record(index), m_variant, m_inputs);
 }
 
 const ResolvedGame* CardHost::resolved(int index) const

@@ -8,7 +8,7 @@
 // records, the favourites; while attached it hands the module's "stockfish"
 // answers to the cards.
 #include "gameCard.h"
-#include "gameCardRules.h"
+#include "gameCard_rules.h"
 #include "resolver.h"
 #include "widgets.h"
 

@@ -56,13 +56,13 @@ void fitOneLine(display::Text* text, double boxWidth, double floor)
 } // namespace
 
 GameCard::GameCard(CardHost& host, int index, double width, double height, display::Group* parent)
-    : m_host(host), m_index(index), m_w(width), m_h(height), m_s(height / 13),
+    : m_host(host), m_index(index), m_w(width), m_h(height), m_squareSize(height / 13),
       m_white(host.whiteAtBottom(index)), m_variant(host.variant()), m_record(host.record(index))
 {
     if (parent)
         parent->insert(this);
-    m_n = gamecard::plyCount(m_record);
-    m_k = m_n;
+    m_plyCount = gamecardrules::plyCount(m_record);
+    m_shownPly = m_plyCount;
     m_rowFill = display::grey(index % 2 == 1 ? 0.1 : 0.05);
 
     const ResolvedGame* game = host.resolved(index);
@@ -72,7 +72,7 @@ GameCard::GameCard(CardHost& host, int index, double width, double height, displ
         m_resolved = true;
         codes = game->codes;
     } else {
-        m_plies.assign(size_t(m_n), PlyRecord{});
+        m_plies.assign(size_t(m_plyCount), PlyRecord{});
         const QString fenKey = m_variant == CardVariant::Server ? QStringLiteral("lastFen") : QStringLiteral("fen");
         codes = placementToCodes(m_record.value(fenKey).toString(), m_white, Unreached::Empty);
     }
@@ -85,8 +85,8 @@ GameCard::GameCard(CardHost& host, int index, double width, double height, displ
             paintMove(last[0], last[1]);
             paintMove(last[2], last[3]);
         }
-        if (m_n >= 1)
-            markCheck(m_n);
+        if (m_plyCount >= 1)
+            markCheck(m_plyCount);
     }
     buildSideColumn();
     buildControls();
@@ -99,7 +99,7 @@ GameCard::GameCard(CardHost& host, int index, double width, double height, displ
 
 void GameCard::buildTexts()
 {
-    const double s = m_s;
+    const double s = m_squareSize;
     const double half = std::ceil(s / 2);
     const display::Color dark = colorOf(whiteColor());
     const display::Color light = colorOf(blackColor());
@@ -117,7 +117,7 @@ void GameCard::buildTexts()
         t->setColor(color);
         return std::pair{t, boxW};
     };
-    const auto field = [&](const char* key) { return gamecard::fieldText(m_record, QString::fromLatin1(key)); };
+    const auto field = [&](const char* key) { return gamecardrules::fieldText(m_record, QString::fromLatin1(key)); };
     // A long name shrinks no further than the rating line under it.
     for (bool left : {true, false}) {
         const auto [text, boxW] = nameBox(field(left ? "whiteName" : "blackName"), left, half, half, display::grey(0.9));
@@ -139,19 +139,19 @@ void GameCard::buildTexts()
     };
     if (m_variant == CardVariant::Server) {
         const double boxW = m_w / 2 - 1.5 * s;
-        topText(gamecard::timeControlText(m_record), m_w / 2 - 4 * s + boxW / 2, y3, boxW, display::Align::Left,
+        topText(gamecardrules::timeControlText(m_record), m_w / 2 - 4 * s + boxW / 2, y3, boxW, display::Align::Left,
                 display::grey(0.8));
         const QJsonValue at = m_record.value(QStringLiteral("lastMoveAt"));
-        const QString date = at.isDouble() ? gamecard::dateText(qint64(at.toDouble()), QDateTime::currentDateTime())
+        const QString date = at.isDouble() ? gamecardrules::dateText(qint64(at.toDouble()), QDateTime::currentDateTime())
                                            : QString();
         topText(date, m_w / 2 + 2 * s, y3, boxW, display::Align::Right, display::grey(0.8));
     } else {
-        auto* t = display::newText(this, gamecard::dateSiteText(m_record), m_w / 2, y3, display::SystemFont, small);
+        auto* t = display::newText(this, gamecardrules::dateSiteText(m_record), m_w / 2, y3, display::SystemFont, small);
         t->setAnchor(0.5, 0);
         t->setPosition(m_w / 2, y3);
         t->setColor(display::grey(0.8));
     }
-    const gamecard::ResultLines result = gamecard::resultLines(m_record, m_variant);
+    const gamecardrules::ResultLines result = gamecardrules::resultLines(m_record, m_variant);
     m_score = topText(result.score, m_w / 2, y3, m_w - s, display::Align::Center, display::grey(0.8));
     m_status = topText(result.status, m_w / 2, y3 + half, m_w - s, display::Align::Center, light);
     if (m_record.contains(QStringLiteral("name"))) {
@@ -166,7 +166,7 @@ void GameCard::buildBoard(const CodeMatrix& codes)
     for (int i = 1; i <= 8; ++i) {
         for (int j = 1; j <= 8; ++j) {
             Cell& c = cell(i, j);
-            c.square = display::newRect(m_board, cellX(j), cellY(i), m_s, m_s);
+            c.square = display::newRect(m_board, cellX(j), cellY(i), m_squareSize, m_squareSize);
             paintPlain(i, j);
         }
     }
@@ -176,11 +176,11 @@ void GameCard::buildBoard(const CodeMatrix& codes)
     for (int i = 1; i <= 8; ++i) {
         const display::Color color = i % 2 == 1 ? light : dark;
         const QString rank = QString::number(m_white ? 9 - i : i);
-        auto* r = display::newText(m_board, rank, m_w / 2 + 4 * m_s - 4, m_h - 9.5 * m_s + (i - 1) * m_s + 6,
+        auto* r = display::newText(m_board, rank, m_w / 2 + 4 * m_squareSize - 4, m_h - 9.5 * m_squareSize + (i - 1) * m_squareSize + 6,
                                    display::SystemFontBold, 10);
         r->setColor(color);
-        auto* f = display::newText(m_board, files.mid(i - 1, 1), m_w / 2 - 4 * m_s + (i - 1) * m_s + 5,
-                                   m_h - 1.5 * m_s - 6, display::SystemFontBold, 10);
+        auto* f = display::newText(m_board, files.mid(i - 1, 1), m_w / 2 - 4 * m_squareSize + (i - 1) * m_squareSize + 5,
+                                   m_h - 1.5 * m_squareSize - 6, display::SystemFontBold, 10);
         f->setColor(color);
     }
     for (int i = 1; i <= 8; ++i) {
@@ -194,7 +194,7 @@ void GameCard::buildBoard(const CodeMatrix& codes)
 
 void GameCard::buildSideColumn()
 {
-    const double s = m_s;
+    const double s = m_squareSize;
     const double x = m_w / 2 + (m_white ? -4.9 : 4.9) * s;
     const double yC = m_h - 6 * s;
     if (m_variant == CardVariant::Server) {
@@ -211,7 +211,7 @@ void GameCard::buildSideColumn()
                                               QString::fromLatin1(MonoFont), clockSize);
         m_diffs[size_t(b)]->setColor(display::grey(0.5));
     }
-    m_counter = display::newText(this, gamecard::counterText(m_k, m_n), x, yC + 4 * s, QString::fromLatin1(MonoFont),
+    m_counter = display::newText(this, gamecardrules::counterText(m_shownPly, m_plyCount), x, yC + 4 * s, QString::fromLatin1(MonoFont),
                                  std::ceil(s / 3));
     m_counter->setColor(display::grey(0.9));
 }
@@ -222,8 +222,8 @@ widgets::Button* GameCard::newControl(const QString& label, double x, double y, 
     return widgets::newButton(this, {.label = label,
                                      .x = x,
                                      .y = y,
-                                     .width = m_s,
-                                     .height = m_s,
+                                     .width = m_squareSize,
+                                     .height = m_squareSize,
                                      .shape = widgets::ButtonOptions::Shape::Rect,
                                      .fillDefault = m_rowFill,
                                      .fillOver = m_rowFill,
@@ -235,24 +235,24 @@ widgets::Button* GameCard::newControl(const QString& label, double x, double y, 
 
 void GameCard::buildControls()
 {
-    const double y = m_h - 0.75 * m_s;
+    const double y = m_h - 0.75 * m_squareSize;
     const double c = m_w / 2;
-    const double label = std::ceil(m_s / 2);
-    const double big = std::ceil(0.75 * m_s);
+    const double label = std::ceil(m_squareSize / 2);
+    const double big = std::ceil(0.75 * m_squareSize);
     if (m_variant != CardVariant::Earlier)
-        m_ai = newControl(AiLabel, c - 5 * m_s, y, label, &GameCard::analyse);
-    m_rewind = newControl(QStringLiteral("\u276E\u276E"), c - 3.5 * m_s, y, label, &GameCard::rewind);
-    m_back = newControl(QStringLiteral("\u276E"), c - 1.5 * m_s, y, label, &GameCard::stepBack);
+        m_ai = newControl(AiLabel, c - 5 * m_squareSize, y, label, &GameCard::analyse);
+    m_rewind = newControl(QStringLiteral("\u276E\u276E"), c - 3.5 * m_squareSize, y, label, &GameCard::rewind);
+    m_back = newControl(QStringLiteral("\u276E"), c - 1.5 * m_squareSize, y, label, &GameCard::stepBack);
     m_play = newControl(Play, c, y, big, &GameCard::play);
     m_stop = newControl(Stop, c, y, big, &GameCard::stopPlayback);
-    m_forward = newControl(QStringLiteral("\u276F"), c + 1.5 * m_s, y, label, &GameCard::stepForward);
-    m_end = newControl(QStringLiteral("\u276F\u276F"), c + 3.5 * m_s, y, label, &GameCard::toEnd);
+    m_forward = newControl(QStringLiteral("\u276F"), c + 1.5 * m_squareSize, y, label, &GameCard::stepForward);
+    m_end = newControl(QStringLiteral("\u276F\u276F"), c + 3.5 * m_squareSize, y, label, &GameCard::toEnd);
 }
 
 // --- Geometry and squares.
 
-double GameCard::cellX(int column) const { return m_w / 2 - 4.5 * m_s + column * m_s; }
-double GameCard::cellY(int row) const { return m_h - 10 * m_s + row * m_s; }
+double GameCard::cellX(int column) const { return m_w / 2 - 4.5 * m_squareSize + column * m_squareSize; }
+double GameCard::cellY(int row) const { return m_h - 10 * m_squareSize + row * m_squareSize; }
 
 void GameCard::paintPlain(int row, int column)
 {
@@ -288,7 +288,7 @@ void GameCard::placePiece(int row, int column, int code, QPointF from, int t)
     removePiece(row, column);
     const bool glide = t > 0;
     const QPointF start = glide ? from : QPointF(cellX(column), cellY(row));
-    auto* image = display::newImage(m_board, QStringLiteral("Art/%1.png").arg(BoardView::staticImageName(code)), start.x(), start.y(), m_s, m_s);
+    auto* image = display::newImage(m_board, QStringLiteral("Art/%1.png").arg(BoardView::staticImageName(code)), start.x(), start.y(), m_squareSize, m_squareSize);
     cell(row, column).piece = image;
     if (glide) {
         transition::Params p;
@@ -357,7 +357,7 @@ void GameCard::paintLastMove(int p)
     }
 }
 
-void GameCard::showCounter(int k) { m_counter->setText(gamecard::counterText(k, m_n)); }
+void GameCard::showCounter(int k) { m_counter->setText(gamecardrules::counterText(k, m_plyCount)); }
 
 // --- Steps.
 
@@ -369,7 +369,7 @@ void GameCard::ensureResolved()
         m_host.resolveMoves(m_index, m_white);
     if (const ResolvedGame* game = m_host.resolved(m_index))
         m_plies = game->plies;
-    m_plies.resize(size_t(m_n));
+    m_plies.resize(size_t(m_plyCount));
     m_resolved = true;
 }
 
@@ -428,40 +428,40 @@ void GameCard::takeBackPlies(int b, int a, int t)
 
 void GameCard::stepBack()
 {
-    if (m_k < 1)
+    if (m_shownPly < 1)
         return;
     ensureResolved();
-    takeBackPlies(m_k, m_k, StepMs);
-    --m_k;
+    takeBackPlies(m_shownPly, m_shownPly, StepMs);
+    --m_shownPly;
     refreshControls();
-    showCounter(m_k);
+    showCounter(m_shownPly);
 }
 
 void GameCard::rewind()
 {
-    if (m_k < 1)
+    if (m_shownPly < 1)
         return;
     ensureResolved();
-    takeBackPlies(m_k, 1, 0);
-    m_k = 0;
+    takeBackPlies(m_shownPly, 1, 0);
+    m_shownPly = 0;
     refreshControls();
 }
 
 void GameCard::stepForward()
 {
-    if (m_k >= m_n)
+    if (m_shownPly >= m_plyCount)
         return;
-    ++m_k;
-    replayPlies(m_k, m_k, StepMs);
+    ++m_shownPly;
+    replayPlies(m_shownPly, m_shownPly, StepMs);
     refreshControls();
 }
 
 void GameCard::toEnd()
 {
-    if (m_k >= m_n)
+    if (m_shownPly >= m_plyCount)
         return;
-    replayPlies(m_k + 1, m_n, 0);
-    m_k = m_n;
+    replayPlies(m_shownPly + 1, m_plyCount, 0);
+    m_shownPly = m_plyCount;
     refreshControls();
 }
 
@@ -474,7 +474,7 @@ void GameCard::refreshControls()
         m_clocks[b]->setVisible(false);
         m_diffs[b]->setVisible(false);
     }
-    const gamecard::Controls shown = gamecard::controlsFor(m_k, m_n);
+    const gamecardrules::Controls shown = gamecardrules::controlsFor(m_shownPly, m_plyCount);
     if (m_ai)
         m_ai->setVisible(shown.ai);
     m_rewind->setVisible(shown.back);
@@ -482,17 +482,17 @@ void GameCard::refreshControls()
     m_play->setVisible(shown.forward);
     m_forward->setVisible(shown.forward);
     m_end->setVisible(shown.forward);
-    m_score->setVisible(shown.result && m_n > 0);
-    m_status->setVisible(shown.result && m_n > 0);
+    m_score->setVisible(shown.result && m_plyCount > 0);
+    m_status->setVisible(shown.result && m_plyCount > 0);
     if (m_variant == CardVariant::Server)
         showClocks();
 }
 
 void GameCard::showClocks()
 {
-    if (m_n <= 1 || (m_k == m_n && !m_resolved))
+    if (m_plyCount <= 1 || (m_shownPly == m_plyCount && !m_resolved))
         return;
-    const gamecard::ClockPlies plies = gamecard::clockPliesFor(m_k);
+    const gamecardrules::ClockPlies plies = gamecardrules::clockPliesFor(m_shownPly);
     const PlyRecord* white = ply(plies.whitePly);
     const PlyRecord* black = ply(plies.blackPly);
     if (!white || !black || !white->clock || !black->clock)
@@ -515,24 +515,24 @@ void GameCard::showClocks()
 
 void GameCard::play()
 {
-    if (m_k >= m_n)
+    if (m_shownPly >= m_plyCount)
         return;
     m_host.stopAll();
     m_host.setAutoplayMark(m_host.scrollPosition());
     CardHost::setKeepAwake(true);
-    for (int step = 0; step < m_n - m_k; ++step) {
+    for (int step = 0; step < m_plyCount - m_shownPly; ++step) {
         timers::performWithDelay(step * PlaybackStepMs, m_life.guard([this] {
-            if (m_k >= m_n)
+            if (m_shownPly >= m_plyCount)
                 return;
-            ++m_k;
-            replayPlies(m_k, m_k, PlaybackGlideMs);
+            ++m_shownPly;
+            replayPlies(m_shownPly, m_shownPly, PlaybackGlideMs);
             refreshControls();
             for (widgets::Button* b : {m_ai, m_back, m_rewind, m_forward, m_end, m_play}) {
                 if (b)
                     b->setVisible(false);
             }
             m_stop->setVisible(true);
-            if (m_k == m_n) {
+            if (m_shownPly == m_plyCount) {
                 refreshControls();
                 CardHost::setKeepAwake(false);
             }
@@ -542,7 +542,7 @@ void GameCard::play()
 
 void GameCard::stopPlayback()
 {
-    if (m_k >= m_n)
+    if (m_shownPly >= m_plyCount)
         return;
     m_host.stopAll();
     refreshControls();
@@ -550,11 +550,11 @@ void GameCard::stopPlayback()
 
 void GameCard::analyse()
 {
-    if (!m_ai || m_k >= m_n)
+    if (!m_ai || m_shownPly >= m_plyCount)
         return;
     // A ply left unresolved has no move to make: nothing is asked from there on.
     QStringList moves;
-    for (int p = 1; p <= m_k; ++p) {
+    for (int p = 1; p <= m_shownPly; ++p) {
         const PlyRecord* record = ply(p);
         const QString text = record ? plyMoveText(*record, m_white) : QString();
         if (text.isEmpty())
@@ -603,7 +603,7 @@ void GameCard::onAnalysisAnswer(const QString& move, quint64 issuer)
         return;
     while (m_arrowLayer->numChildren() > 0)
         m_arrowLayer->child(0)->removeSelf();
-    drawBestMoveArrow(m_arrowLayer, move, m_white, m_s, m_w / 2, m_h - 5.5 * m_s);
+    drawBestMoveArrow(m_arrowLayer, move, m_white, m_squareSize, m_w / 2, m_h - 5.5 * m_squareSize);
     m_arrowLayer->toFront();
     m_arrowLayer->setVisible(true);
 }

@@ -5,7 +5,7 @@
 // card is made at every render of its row, at the final position; what
 // outlives it lives in its CardHost.
 #include "display.h"
-#include "gameCardRules.h"
+#include "gameCard_rules.h"
 #include "scenes.h"
 
 #include <QPointer>
@@ -20,8 +20,8 @@ public:
     GameCard(CardHost& host, int index, double width, double height, display::Group* parent);
 
     int index() const { return m_index; }
-    int shownPly() const { return m_k; }
-    int plyCount() const { return m_n; }
+    int shownPly() const { return m_shownPly; }
+    int plyCount() const { return m_plyCount; }
     bool analysisPending() const { return m_pending; }
     // What a square shows (tests and screenshots): the piece image's resource
     // path ("" for none) and the square's fill.
@@ -78,12 +78,12 @@ private:
 
     CardHost& m_host;
     int m_index;
-    double m_w, m_h, m_s;
+    double m_w, m_h, m_squareSize; // the card's width and height, one board square
     bool m_white;
     CardVariant m_variant;
     GameRecord m_record;
-    int m_n = 0;
-    int m_k = 0;
+    int m_plyCount = 0;
+    int m_shownPly = 0;
     bool m_resolved = false;
     std::vector<PlyRecord> m_plies;
     std::array<std::array<Cell, 8>, 8> m_cells;

@@ -4,7 +4,7 @@
 #include "display.h"
 #include "functions.h"
 #include "game.h"
-#include "gameCardRules.h"
+#include "gameCard_rules.h"
 #include "globals.h"
 #include "libraryFrame.h"
 #include "resolver.h"
@@ -60,7 +60,7 @@ void PartyScreen::create(display::Group* view, const QJsonObject&)
     const bool whiteBottom = game && game->value(QStringLiteral("whiteName")).toString() == gamerName;
 
     if (game) {
-        const auto field = [&](const char* key) { return gamecard::fieldText(*game, QString::fromLatin1(key)); };
+        const auto field = [&](const char* key) { return gamecardrules::fieldText(*game, QString::fromLatin1(key)); };
         const double half = std::ceil(u / 2);
         const double y1 = top + half;
         auto* bullet = display::newText(view, QStringLiteral("\u2022"), w / 2, y1, display::SystemFont, half);
@@ -84,7 +84,7 @@ void PartyScreen::create(display::Group* view, const QJsonObject&)
         const double y3 = yR + std::ceil(0.6 * u);
         // The time control left of the centre, the date right of it.
         const double boxW = w / 2 - 1.5 * u;
-        display::newText(view, gamecard::timeControlText(*game), w / 2 - 4 * u + boxW / 2, y3, display::SystemFont,
+        display::newText(view, gamecardrules::timeControlText(*game), w / 2 - 4 * u + boxW / 2, y3, display::SystemFont,
                          small, boxW, display::Align::Left)
             ->setColor(display::grey(0.8));
         const QJsonValue at = game->value(QStringLiteral("lastMoveAt"));
@@ -93,7 +93,7 @@ void PartyScreen::create(display::Group* view, const QJsonObject&)
                              w / 2 + 2 * u, y3, display::SystemFont, small, boxW, display::Align::Right)
                 ->setColor(display::grey(0.8));
         }
-        const gamecard::ResultLines result = gamecard::resultLines(*game, CardVariant::Server);
+        const gamecardrules::ResultLines result = gamecardrules::resultLines(*game, CardVariant::Server);
         display::newText(view, result.score, w / 2, y3 + half, display::SystemFont, small, w - u)
             ->setColor(display::grey(0.8));
         display::newText(view, result.status, w / 2, y3 + 2 * half, display::SystemFont, small, w - u)->setColor(light);

@@ -1,6 +1,6 @@
 // What a card shows, from its record and its shown ply (no display). Dates
 // read in UTC, whatever the machine's zone.
-#include "gameCardRules.h"
+#include "gameCard_rules.h"
 
 #include <QJsonDocument>
 #include <QTimeZone>
@@ -36,7 +36,7 @@ TEST(GameCardTexts, timeControls)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.record);
-        EXPECT_EQ(gamecard::timeControlText(recordOf(row.record)).toStdString(), row.text);
+        EXPECT_EQ(gamecardrules::timeControlText(recordOf(row.record)).toStdString(), row.text);
     }
 }
 
@@ -58,7 +58,7 @@ TEST(GameCardTexts, datesAgainstNow)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(gamecard::dateText(row.at, QDateTime::fromMSecsSinceEpoch(row.now)).toStdString(), row.text);
+        EXPECT_EQ(gamecardrules::dateText(row.at, QDateTime::fromMSecsSinceEpoch(row.now)).toStdString(), row.text);
     }
 }
 
@@ -89,13 +89,13 @@ TEST(GameCardTexts, resultLinesOfEveryVariant)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.record);
         const GameRecord r = recordOf(row.record);
-        const auto server = gamecard::resultLines(r, CardVariant::Server);
+        const auto server = gamecardrules::resultLines(r, CardVariant::Server);
         EXPECT_EQ(server.score.toStdString(), row.score);
         EXPECT_EQ(server.status.toStdString(), row.status);
-        const auto collection = gamecard::resultLines(r, CardVariant::Collection);
+        const auto collection = gamecardrules::resultLines(r, CardVariant::Collection);
         EXPECT_TRUE(collection.score.isEmpty());
         EXPECT_EQ(collection.status.toStdString(), row.collection);
-        const auto earlier = gamecard::resultLines(r, CardVariant::Earlier);
+        const auto earlier = gamecardrules::resultLines(r, CardVariant::Earlier);
         EXPECT_TRUE(earlier.score.isEmpty());
         EXPECT_EQ(earlier.status.toStdString(), row.earlier);
     }
@@ -119,8 +119,8 @@ TEST(GameCardControls, counterAndControlsByShownPly)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(gamecard::counterText(row.k, row.n).toStdString(), row.counter);
-        const gamecard::Controls c = gamecard::controlsFor(row.k, row.n);
+        EXPECT_EQ(gamecardrules::counterText(row.k, row.n).toStdString(), row.counter);
+        const gamecardrules::Controls c = gamecardrules::controlsFor(row.k, row.n);
         EXPECT_EQ(c.ai, row.ai);
         EXPECT_EQ(c.back, row.back);
         EXPECT_EQ(c.forward, row.forward);
@@ -137,7 +137,7 @@ TEST(GameCardControls, clockBoxesShowTheLastTwoPlies)
     const Row rows[] = {{0, 1, 2, true}, {1, 1, 2, true}, {2, 1, 2, false}, {3, 3, 2, true}, {6, 5, 6, false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.k);
-        const gamecard::ClockPlies p = gamecard::clockPliesFor(row.k);
+        const gamecardrules::ClockPlies p = gamecardrules::clockPliesFor(row.k);
         EXPECT_EQ(p.whitePly, row.white);
         EXPECT_EQ(p.blackPly, row.black);
         EXPECT_EQ(p.whiteMoved, row.whiteMoved);
@@ -170,24 +170,24 @@ TEST(GameCardOrientation, ownerNameWinnerOrTitle)
     server.ownerName = QStringLiteral("tester");
     const GameRecord testerWhite = recordOf(R"({"whiteName":"tester","blackName":"AI"})");
     const GameRecord testerBlack = recordOf(R"({"whiteName":"AI","blackName":"tester"})");
-    EXPECT_TRUE(gamecard::whiteAtBottom(testerWhite, CardVariant::Server, server));
-    EXPECT_FALSE(gamecard::whiteAtBottom(testerBlack, CardVariant::Server, server));
+    EXPECT_TRUE(gamecardrules::whiteAtBottom(testerWhite, CardVariant::Server, server));
+    EXPECT_FALSE(gamecardrules::whiteAtBottom(testerBlack, CardVariant::Server, server));
 
     OrientationInputs byWinner;
     byWinner.collectionKey = QStringLiteral("64_great_games");
     byWinner.collectionTitle = QStringLiteral("64 great games");
-    EXPECT_TRUE(gamecard::whiteAtBottom(recordOf(R"({"winner":"white","whiteName":"x"})"), CardVariant::Collection, byWinner));
-    EXPECT_FALSE(gamecard::whiteAtBottom(recordOf(R"({"whiteName":"x"})"), CardVariant::Collection, byWinner));
+    EXPECT_TRUE(gamecardrules::whiteAtBottom(recordOf(R"({"winner":"white","whiteName":"x"})"), CardVariant::Collection, byWinner));
+    EXPECT_FALSE(gamecardrules::whiteAtBottom(recordOf(R"({"whiteName":"x"})"), CardVariant::Collection, byWinner));
 
     OrientationInputs titled;
     titled.collectionKey = QStringLiteral("Capablanca");
     titled.collectionTitle = QStringLiteral("Capablanca, Jose Raul");
     titled.titleMap.insert(titled.collectionTitle, QStringLiteral("Jose Raul Capablanca"));
     const GameRecord game = recordOf(R"({"whiteName":"Jose Raul Capablanca"})");
-    EXPECT_TRUE(gamecard::whiteAtBottom(game, CardVariant::Collection, titled));
+    EXPECT_TRUE(gamecardrules::whiteAtBottom(game, CardVariant::Collection, titled));
     // The earlier lists compare with the title itself.
-    EXPECT_FALSE(gamecard::whiteAtBottom(game, CardVariant::Earlier, titled));
-    EXPECT_TRUE(gamecard::whiteAtBottom(recordOf(R"({"whiteName":"Capablanca, Jose Raul"})"), CardVariant::Earlier, titled));
+    EXPECT_FALSE(gamecardrules::whiteAtBottom(game, CardVariant::Earlier, titled));
+    EXPECT_TRUE(gamecardrules::whiteAtBottom(recordOf(R"({"whiteName":"Capablanca, Jose Raul"})"), CardVariant::Earlier, titled));
 }
 
 } // namespace

@@ -27,7 +27,7 @@ struct OrientationInputs {
     QHash<QString, QString> titleMap; // collection titles written surname first -> the records' form
 };
 
-namespace gamecard {
+namespace gamecardrules {
 
 bool whiteAtBottom(const GameRecord& record, CardVariant variant, const OrientationInputs& inputs);
 
@@ -71,4 +71,4 @@ struct ClockPlies {
 };
 ClockPlies clockPliesFor(int k);
 
-} // namespace gamecard
+} // namespace gamecardrules

@@ -1,10 +1,10 @@
-#include "gameCardRules.h"
+#include "gameCard_rules.h"
 
 #include "L10n.h"
 
 #include <QJsonValue>
 
-namespace gamecard {
+namespace gamecardrules {
 namespace {
 
 // Collections whose cards put the winner at the bottom.
@@ -138,4 +138,4 @@ ClockPlies clockPliesFor(int k)
     return whiteMoved ? ClockPlies{k, k - 1, true} : ClockPlies{k - 1, k, false};
 }
 
-} // namespace gamecard
+} // namespace gamecardrules
