@@ -86,6 +86,18 @@ std::optional<qint64> readStreamLines(const QString& path, StreamPos& pos, qint6
     qint64 blockAt = pos.offset; // file position of the block in hand
     QByteArray line;             // the line so far, while it is within the bound
     bool more = true;
+    // A line ends at pos: it is dropped when it was too long, else handed over.
+    auto finish = [&]() {
+        ++lines;
+        if (pos.inLongLine) {
+            pos.inLongLine = false;
+            console(QStringLiteral("Stream line over %1 bytes dropped").arg(StreamTail::MaxLineBytes));
+            return true;
+        }
+        if (line.endsWith('\r'))
+            line.chop(1);
+        return fn(QString::fromUtf8(line));
+    };
     // The client only appends, so whatever follows the last line break is a
     // line still arriving: it is read again by the next call.
     while (more && pos.offset - start < maxBytes) {
@@ -94,15 +106,7 @@ std::optional<qint64> readStreamLines(const QString& path, StreamPos& pos, qint6
             // Once the stream has ended nothing follows: its last line is whole.
             if (ended && (!line.isEmpty() || pos.inLongLine)) {
                 pos.offset = blockAt;
-                ++lines;
-                if (pos.inLongLine) {
-                    pos.inLongLine = false;
-                    console(QStringLiteral("Stream line over %1 bytes dropped").arg(StreamTail::MaxLineBytes));
-                } else {
-                    if (line.endsWith('\r'))
-                        line.chop(1);
-                    fn(QString::fromUtf8(line));
-                }
+                finish();
             }
             break;
         }
@@ -120,15 +124,7 @@ std::optional<qint64> readStreamLines(const QString& path, StreamPos& pos, qint6
                 break;
             from = lineEnd + 1;
             pos.offset = blockAt + from;
-            ++lines;
-            if (pos.inLongLine) {
-                pos.inLongLine = false;
-                console(QStringLiteral("Stream line over %1 bytes dropped").arg(StreamTail::MaxLineBytes));
-            } else {
-                if (line.endsWith('\r'))
-                    line.chop(1);
-                more = fn(QString::fromUtf8(line));
-            }
+            more = finish();
             line.truncate(0);
             if (pos.offset - start >= maxBytes)
                 more = false;
