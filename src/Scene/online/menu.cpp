@@ -12,7 +12,6 @@
 #include "gameBar.h"
 #include "globals.h"
 
-#include <QDir>
 #include <cmath>
 
 using namespace menulook;

@@ -532,7 +532,7 @@ void MenuScreen::sendExport()
     const QString url = requestUrlFor(RequestId::GameExport);
     if (url.isEmpty())
         return;
-    http::downloadToFile(url, m_headers, exportFile(), MaxExportBytes,
+    http::downloadToFile(url, m_headers, exportFile(), requestRow(RequestId::GameExport).maxBytes,
                          guard([this](const http::AnswerEvent& e) { readExport(e); }));
 }
 
