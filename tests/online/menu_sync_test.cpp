@@ -1,6 +1,7 @@
 // The server's move list wins: two moves in one state, a refused own move, a
 // dropped move request, a move whose answer was lost, a rejoined game; and the
-// user's connection dot while a move waits for its answer.
+// user's connection dot while a move waits for its answer. The engine has the
+// last word on what the server sends: a move it refuses is never drawn.
 #include "menu_e2e.h"
 
 using namespace menue2e;
@@ -130,5 +131,44 @@ TEST(MenuSync, UserDotWhileTheMoveAnswerIsHeldThenGreyAfterTheEnd)
     g.state(QJsonObject{{"status", "resign"}, {"winner", "white"}});
     EXPECT_TRUE(waitForDot(g, false, Grey, 5000));
     EXPECT_TRUE(sameColour(g.dotColour(true), Grey));
+    EXPECT_EQ(g.app.quit(), 0);
+}
+
+// States whose lists hold a move the engine refuses: the board shows, and the
+// engine holds, the moves before it, and the next good state goes on from
+// there (a board that had kept the refused move would take back too much).
+TEST(MenuSync, ServerMovesTheEngineRefusesAreNeitherDrawnNorKept)
+{
+    struct Row {
+        const char* sent;
+        const char* accepted;
+        const char* refused; // the move the console names; nullptr for none
+    };
+    const Row rows[] = {
+        {"e2e5", "", "e2e5"},
+        {"e2e4 e7e5", "e2e4 e7e5", nullptr},
+        {"e2e4 e7e5 e1e8", "e2e4 e7e5", "e1e8"},
+        {"e2e4 e7e5 a9a9", "e2e4 e7e5", "a9a9"},
+        {"e2e4 e7e5 g1f3", "e2e4 e7e5 g1f3", nullptr},
+        {"e2e4 e7e5 g1f3 zz b8c6", "e2e4 e7e5 g1f3", "zz"},
+        {"e2e4 e7e5 g1f3 b8c6", "e2e4 e7e5 g1f3 b8c6", nullptr},
+    };
+    OnlineGame g;
+    ASSERT_TRUE(g.open(GameSetup{}));
+    ASSERT_TRUE(g.waitForServerPosition());
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sent);
+        const QString refusal = QStringLiteral("Server move refused: %1\n").arg(QLatin1String(row.refused));
+        const qsizetype refusalsBefore = row.refused ? g.app.stderrText().count(refusal) : 0;
+        const QJsonObject state{{"type", "gameState"}, {"moves", row.sent}, {"wtime", 600000}, {"btime", 600000},
+                                {"winc", 0}, {"binc", 0}, {"status", "started"}};
+        g.ctl("game/push", QJsonObject{{"line", state}});
+        const QString want = g.placementAfter(QString::fromLatin1(row.accepted));
+        EXPECT_TRUE(g.app.waitFor("scene", [&](const QJsonObject&) {
+            const bool refusedNow = !row.refused || g.app.stderrText().count(refusal) > refusalsBefore;
+            return refusedNow && g.drawnPlacement() == want && g.enginePlacement() == want;
+        }, 10000, 100)) << "drawn " << g.drawnPlacement().toStdString() << ", engine "
+                        << g.enginePlacement().toStdString() << ", want " << want.toStdString();
+    }
     EXPECT_EQ(g.app.quit(), 0);
 }
